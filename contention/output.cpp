@@ -1,0 +1,125 @@
+#include "output.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "failure.h"
+
+namespace contention {
+namespace {
+
+// Far more than any trace holds between two flushes; a fuller buffer is written out early.
+constexpr std::size_t bufferSize = 1 << 16;
+
+struct outputBuffer {
+  std::array<char, bufferSize> bytes;
+  std::size_t length;
+};
+
+outputBuffer buffer{};
+
+// The signal that asked the process to stop, or 0.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void requestStop(int signal) { stopSignal = signal; }
+
+[[noreturn]] void stopBySignal() {
+  int signal = stopSignal;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);  // not reached: the default action of the signal ends the process
+}
+
+[[noreturn]] void reportWriteError(int error) {
+  buffer.length = 0;  // lost with the failed write; fail() must not try it again
+  if (error == EPIPE) std::exit(1);  // the reader has gone; there is no one to tell
+  fail(std::string("cannot write standard output: ") + std::strerror(error));
+}
+
+// Hands the buffer to the kernel; a partial write goes on where it stopped.
+void writeBuffer() {
+  const char* data = buffer.bytes.data();
+  std::size_t left = buffer.length;
+  while (left > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, data, left);
+    if (written < 0) {
+      if (errno != EINTR) reportWriteError(errno);
+      // Interrupted before anything of this buffer went out: stopping here cuts no line.
+      if (stopSignal != 0 && left == buffer.length) stopBySignal();
+      continue;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  buffer.length = 0;
+  if (stopSignal != 0) stopBySignal();
+}
+
+void makeRoom(std::size_t size) {
+  if (buffer.length + size > buffer.bytes.size()) writeBuffer();
+}
+
+}  // namespace
+
+void put(std::string_view text) {
+  while (text.size() > buffer.bytes.size() - buffer.length) {
+    std::size_t part = buffer.bytes.size() - buffer.length;
+    std::memcpy(buffer.bytes.data() + buffer.length, text.data(), part);
+    buffer.length += part;
+    text.remove_prefix(part);
+    writeBuffer();
+  }
+  std::memcpy(buffer.bytes.data() + buffer.length, text.data(), text.size());
+  buffer.length += text.size();
+}
+
+void put(int64_t number) {
+  constexpr std::size_t widest = 20;  // "-9223372036854775808"
+  makeRoom(widest);
+  char* first = buffer.bytes.data() + buffer.length;
+  auto [last, error] = std::to_chars(first, first + widest, number);
+  buffer.length += static_cast<std::size_t>(last - first);
+}
+
+void putDefaultFloat(double value) {
+  constexpr std::size_t widest = 32;  // "-1.23457e+308" and the like
+  constexpr int significantDigits = 6;
+  makeRoom(widest);
+  char* first = buffer.bytes.data() + buffer.length;
+  auto [last, error] =
+      std::to_chars(first, first + widest, value, std::chars_format::general, significantDigits);
+  buffer.length += static_cast<std::size_t>(last - first);
+}
+
+void endLine() {
+  makeRoom(1);
+  buffer.bytes[buffer.length++] = '\n';
+  writeBuffer();
+}
+
+void flushOutput() {
+  if (buffer.length > 0) writeBuffer();
+}
+
+int finishOutput() {
+  flushOutput();
+  return 0;
+}
+
+void stopBetweenWritesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = requestStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a write blocked on a full pipe returns at once
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace contention

@@ -1,0 +1,122 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace harness {
+namespace {
+
+std::string readWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A temporary file outside the run's directory, to collect one output stream.
+struct captureFile {
+  captureFile() {
+    char name[] = "/tmp/capture.XXXXXX";
+    fd = mkstemp(name);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "mkstemp");
+    path = name;
+  }
+  ~captureFile() {
+    close(fd);
+    std::filesystem::remove(path);
+  }
+  captureFile(const captureFile&) = delete;
+  captureFile& operator=(const captureFile&) = delete;
+
+  int fd;
+  std::filesystem::path path;
+};
+
+[[noreturn]] void execChild(const std::filesystem::path& directory, const std::string& program,
+                            const std::vector<std::string>& arguments, int outFd, int errFd,
+                            outputTarget target) {
+  int in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, 0) < 0) _exit(126);
+  if (target == outputTarget::capture) {
+    if (dup2(outFd, 1) < 0) _exit(126);
+  } else if (target == outputTarget::devFull) {
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0 || dup2(full, 1) < 0) _exit(126);
+  } else {
+    close(1);
+  }
+  if (dup2(errFd, 2) < 0) _exit(126);
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+scratchDirectory::scratchDirectory() {
+  char name[] = "/tmp/golden.XXXXXX";
+  if (mkdtemp(name) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  path = name;
+}
+
+scratchDirectory::~scratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+void scratchDirectory::write(const std::string& name, const std::string& content) const {
+  std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out.flush()) throw std::runtime_error("cannot write " + (path / name).string());
+}
+
+std::string scratchDirectory::read(const std::string& name) const { return readWhole(path / name); }
+
+runResult runIn(const scratchDirectory& directory, const std::string& program,
+                const std::vector<std::string>& arguments, outputTarget target) {
+  captureFile out;
+  captureFile err;
+  pid_t child = fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (child == 0) execChild(directory.path, program, arguments, out.fd, err.fd, target);
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  runResult result{};
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out = readWhole(out.path);
+  result.err = readWhole(err.path);
+  return result;
+}
+
+runResult runWithNumbers(const std::string& program, const std::string& numbers,
+                         outputTarget target) {
+  scratchDirectory directory;
+  directory.write(randomNumberFile, numbers);
+  return runIn(directory, program, {}, target);
+}
+
+std::string golden(const std::string& name) {
+  return readWhole(std::filesystem::path(GOLDEN_DIR) / name);
+}
+
+}  // namespace harness

@@ -1,0 +1,54 @@
+// Runs a real program of the project in a fresh temporary directory and captures what it
+// writes, byte for byte, so that tests compare whole outputs.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// What one run of a program left behind.
+struct runResult {
+  int exitStatus;      // the exit status, or -1 when the program did not exit normally
+  int termSignal;      // the signal that ended the program, or 0
+  std::string out;     // everything written to standard output
+  std::string err;     // everything written to standard error
+};
+
+// The name under which the simulators look for their numbers in the working directory.
+inline constexpr const char* randomNumberFile = "Lumaro_part1_rn.txt";
+
+// A fresh, empty working directory that is removed with everything in it on destruction.
+struct scratchDirectory {
+  scratchDirectory();
+  ~scratchDirectory();
+  scratchDirectory(const scratchDirectory&) = delete;
+  scratchDirectory& operator=(const scratchDirectory&) = delete;
+
+  // Writes a file of the given content into the directory.
+  void write(const std::string& name, const std::string& content) const;
+  // Reads a file of the directory whole.
+  std::string read(const std::string& name) const;
+
+  std::filesystem::path path;
+};
+
+// Where standard output of the program goes.
+enum class outputTarget { capture, devFull, closed };
+
+// Runs program (an absolute path) with the given arguments in directory, standard input
+// from /dev/null, and waits for it to end.
+runResult runIn(const scratchDirectory& directory, const std::string& program,
+                const std::vector<std::string>& arguments = {},
+                outputTarget target = outputTarget::capture);
+
+// Runs program in a fresh directory holding only the random-number file with this content.
+runResult runWithNumbers(const std::string& program, const std::string& numbers,
+                         outputTarget target = outputTarget::capture);
+
+// Reads a file of the source tree's golden outputs (tests/golden/NAME) whole.
+std::string golden(const std::string& name);
+
+}  // namespace harness
