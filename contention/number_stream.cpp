@@ -155,6 +155,8 @@ std::string invalidWordMessage(const numberStream& stream, const numberWord& wor
 }
 
 int32_t readNumber(numberStream& stream) {
+  // Once the file has run out, every later read finds its end again.
+  if (stream.reuseWarned) return stream.numFromFile;
   numberWord word = takeWord(stream);
   switch (word.status) {
     case wordStatus::number:

@@ -15,15 +15,8 @@
 namespace contention {
 namespace {
 
-// Far more than any trace holds between two flushes; a fuller buffer is written out early.
-constexpr std::size_t bufferSize = 1 << 16;
-
-struct outputBuffer {
-  std::array<char, bufferSize> bytes;
-  std::size_t length;
-};
-
-outputBuffer buffer{};
+using outputDetail::buffer;
+using outputDetail::writeBuffer;
 
 // The signal that asked the process to stop, or 0.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -43,8 +36,12 @@ extern "C" void requestStop(int signal) { stopSignal = signal; }
   fail(std::string("cannot write standard output: ") + std::strerror(error));
 }
 
+}  // namespace
+
+outputDetail::outputBuffer outputDetail::buffer{};
+
 // Hands the buffer to the kernel; a partial write goes on where it stopped.
-void writeBuffer() {
+void outputDetail::writeBuffer() {
   const char* data = buffer.bytes.data();
   std::size_t left = buffer.length;
   while (left > 0) {
@@ -62,13 +59,7 @@ void writeBuffer() {
   if (stopSignal != 0) stopBySignal();
 }
 
-void makeRoom(std::size_t size) {
-  if (buffer.length + size > buffer.bytes.size()) writeBuffer();
-}
-
-}  // namespace
-
-void put(std::string_view text) {
+void outputDetail::putInParts(std::string_view text) {
   while (text.size() > buffer.bytes.size() - buffer.length) {
     std::size_t part = buffer.bytes.size() - buffer.length;
     std::memcpy(buffer.bytes.data() + buffer.length, text.data(), part);
@@ -76,32 +67,17 @@ void put(std::string_view text) {
     text.remove_prefix(part);
     writeBuffer();
   }
-  std::memcpy(buffer.bytes.data() + buffer.length, text.data(), text.size());
-  buffer.length += text.size();
-}
-
-void put(int64_t number) {
-  constexpr std::size_t widest = 20;  // "-9223372036854775808"
-  makeRoom(widest);
-  char* first = buffer.bytes.data() + buffer.length;
-  auto [last, error] = std::to_chars(first, first + widest, number);
-  buffer.length += static_cast<std::size_t>(last - first);
+  put(text);
 }
 
 void putDefaultFloat(double value) {
   constexpr std::size_t widest = 32;  // "-1.23457e+308" and the like
   constexpr int significantDigits = 6;
-  makeRoom(widest);
+  if (buffer.length + widest > buffer.bytes.size()) writeBuffer();
   char* first = buffer.bytes.data() + buffer.length;
   auto [last, error] =
       std::to_chars(first, first + widest, value, std::chars_format::general, significantDigits);
   buffer.length += static_cast<std::size_t>(last - first);
-}
-
-void endLine() {
-  makeRoom(1);
-  buffer.bytes[buffer.length++] = '\n';
-  writeBuffer();
 }
 
 void flushOutput() {

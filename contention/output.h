@@ -10,23 +10,52 @@
 // silently: by SIGPIPE as usual, or with status 1 where SIGPIPE is ignored.
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace contention {
 
+// The buffer behind the output path. It is here, not hidden in output.cpp, so that appending
+// a text or a number compiles to a few moves: the trace's cost should be its write calls.
+namespace outputDetail {
+struct outputBuffer {
+  std::array<char, 1 << 16> bytes;  // far more than any trace holds between two flushes
+  std::size_t length;
+};
+extern outputBuffer buffer;
+void writeBuffer();
+void putInParts(std::string_view text);
+}  // namespace outputDetail
+
 // Appends text to the buffer.
-void put(std::string_view text);
+inline void put(std::string_view text) {
+  outputDetail::outputBuffer& buffer = outputDetail::buffer;
+  if (text.size() > buffer.bytes.size() - buffer.length) return outputDetail::putInParts(text);
+  std::memcpy(buffer.bytes.data() + buffer.length, text.data(), text.size());
+  buffer.length += text.size();
+}
 
 // Appends an integer in decimal, without fill or grouping.
-void put(int64_t number);
+inline void put(int64_t number) {
+  constexpr std::size_t widest = 20;  // "-9223372036854775808"
+  outputDetail::outputBuffer& buffer = outputDetail::buffer;
+  if (buffer.length + widest > buffer.bytes.size()) outputDetail::writeBuffer();
+  char* first = buffer.bytes.data() + buffer.length;
+  buffer.length += static_cast<std::size_t>(std::to_chars(first, first + widest, number).ptr - first);
+}
 
 // Appends a value as the stream's default floating-point format prints it: at most six
 // significant digits, trailing zeros dropped, exponent form for large and small values.
 void putDefaultFloat(double value);
 
 // Appends a newline and writes out the buffer: the trace's end-of-line.
-void endLine();
+inline void endLine() {
+  put("\n");
+  outputDetail::writeBuffer();
+}
 
 // Writes out whatever the buffer holds.
 void flushOutput();

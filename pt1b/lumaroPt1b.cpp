@@ -10,6 +10,7 @@
 #include "number_stream.h"
 #include "output.h"
 #include "records.h"
+#include "success_markers.h"
 #include "trace_texts.h"
 
 using namespace contention;
@@ -25,8 +26,6 @@ constexpr int lastStation = sizes.stationsExamined - 1;
 constexpr int32_t allSuccesses = sizes.stationsExamined;
 
 constexpr std::string_view stationZeroMarker = "\t\t<==== \tSolution Part1a and Part1b Solution \n";
-constexpr std::string_view successMarker = "\t\t<==== \tSolution Part1b\n";
-constexpr std::string_view finalMarker = "\t\t<====\tSolution Part1b \n";
 
 // The run's state, created once; the tables are all zero at the start.
 std::array<stations, stationRecords> st{};
