@@ -1,6 +1,8 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +115,91 @@ runResult runWithNumbers(const std::string& program, const std::string& numbers,
   scratchDirectory directory;
   directory.write(randomNumberFile, numbers);
   return runIn(directory, program, {}, target);
+}
+
+namespace {
+
+// A quiet minute means the program hangs; the test must not wait for ever.
+constexpr int quietLimitMilliseconds = 60 * 1000;
+
+// Far above the pipe's capacity, so that one read takes all that the pipe holds.
+constexpr std::size_t chunkSize = 1 << 20;
+
+int stopSignalOf(stopWay way) { return way == stopWay::sigint ? SIGINT : SIGTERM; }
+
+// The child starts as from an interactive shell: no signal blocked, SIGINT and SIGTERM at
+// their default, SIGPIPE as the rule says.
+void setChildSignals(const stopRule& rule) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGPIPE, rule.sigpipeIgnored ? SIG_IGN : SIG_DFL);
+}
+
+[[noreturn]] void killAfterSilence(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  throw std::runtime_error("no output from the program for a minute");
+}
+
+// Reads the pipe until the rule stops the program and, after a signal, until it has ended.
+std::string readUntilStopped(int pipeEnd, pid_t child, const stopRule& rule) {
+  std::string out;
+  std::vector<char> chunk(chunkSize);
+  bool signalled = false;
+  while (true) {
+    if (!signalled && out.size() >= rule.afterBytes) {
+      if (rule.way == stopWay::closePipe) break;
+      kill(child, stopSignalOf(rule.way));
+      signalled = true;
+    }
+    pollfd readable{pipeEnd, POLLIN, 0};
+    int ready = poll(&readable, 1, quietLimitMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) throw std::system_error(errno, std::generic_category(), "poll");
+    if (ready == 0) killAfterSilence(child);
+    ssize_t count = read(pipeEnd, chunk.data(), chunk.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) throw std::system_error(errno, std::generic_category(), "read");
+    if (count == 0) break;
+    out.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+  return out;
+}
+
+}  // namespace
+
+runResult runUntilStopped(const scratchDirectory& directory, const std::string& program,
+                          const stopRule& rule) {
+  captureFile err;
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+  pid_t child = fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (child == 0) {
+    setChildSignals(rule);
+    execChild(directory.path, program, {}, pipeEnds[1], err.fd, outputTarget::capture);
+  }
+  close(pipeEnds[1]);
+
+  runResult result{};
+  try {
+    result.out = readUntilStopped(pipeEnds[0], child, rule);
+  } catch (...) {
+    close(pipeEnds[0]);
+    throw;
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.err = readWhole(err.path);
+  return result;
 }
 
 std::string golden(const std::string& name) {

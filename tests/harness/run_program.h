@@ -48,6 +48,24 @@ runResult runIn(const scratchDirectory& directory, const std::string& program,
 runResult runWithNumbers(const std::string& program, const std::string& numbers,
                          outputTarget target = outputTarget::capture);
 
+// How a test stops a program that runs until it is stopped from outside.
+enum class stopWay { closePipe, sigterm, sigint };
+
+struct stopRule {
+  stopWay way;
+  std::size_t afterBytes;  // stop once at least this many bytes of standard output arrived
+  bool sigpipeIgnored;     // the program starts with SIGPIPE ignored instead of its default
+};
+
+// Runs program in directory, without arguments, with standard input from /dev/null and
+// standard output into a pipe that the test reads in whole chunks, so that what arrives is
+// cut only between two writes of the program. Once rule.afterBytes have arrived it stops the
+// program: closePipe closes the reading end, and out holds what was read until then; a signal
+// is sent to the program, and out holds all it wrote until it ended. A program that ends by
+// itself first is waited for as by runIn. Throws when no output arrives for a minute.
+runResult runUntilStopped(const scratchDirectory& directory, const std::string& program,
+                          const stopRule& rule);
+
 // Reads a file of the source tree's golden outputs (tests/golden/NAME) whole.
 std::string golden(const std::string& name);
 

@@ -1,0 +1,277 @@
+// The checker catches faults: small traces written out by hand pass it, and each deliberate
+// corruption of them is reported at the line where the trace first breaks a rule.
+#include "trace_checker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using traceCheck::traceEnd;
+using traceCheck::traceProgram;
+
+const std::string hyphens(50, '-');
+
+struct fixture {
+  const char* name;
+  traceProgram program;
+  std::vector<int32_t> numbers;
+  std::vector<std::string> lines;
+};
+
+void header(fixture& trace, int64_t slot) {
+  trace.lines.push_back(hyphens);
+  trace.lines.push_back("Checking time slot: " + std::to_string(slot));
+}
+
+void closer(fixture& trace) {
+  trace.lines.push_back(hyphens);
+  trace.lines.push_back("");
+}
+
+std::string backoffLine(int n, int64_t slot, int64_t c) {
+  return "\tStation " + std::to_string(n) + ": backing off to slot " + std::to_string(slot) +
+         "  collisions: " + std::to_string(c);
+}
+
+std::string successLine(int n) { return "\tStation " + std::to_string(n) + " Success! "; }
+
+const std::string noAttempts = "\tNO ATTEMPTS";
+
+// A slot: its header, the given lines, its closer.
+void slot(fixture& trace, int64_t number, const std::vector<std::string>& lines) {
+  header(trace, number);
+  trace.lines.insert(trace.lines.end(), lines.begin(), lines.end());
+  closer(trace);
+}
+
+// A success line with the closer that follows it within the slot.
+std::vector<std::string> success(int n) { return {successLine(n), hyphens, ""}; }
+
+// backoff-trace5 with the numbers 1 0 0 0 0 6, stopped after slot 11. Station 1 alone drew
+// slot 1 and succeeds there; in slot 2 it meets the four others (count 4) and backs off with
+// collision count 1; the file runs out in slot 3, and 6 is taken again from then on (c = 3:
+// upper end 6 mod 7 = 6). Slots 8 and 11 see no attempts.
+fixture fiveStations() {
+  fixture trace{"five stations", traceCheck::backoffTrace5, {1, 0, 0, 0, 0, 6}, {}};
+  slot(trace, 0, {backoffLine(0, 2, 1), backoffLine(1, 1, 1), backoffLine(2, 2, 1),
+                  backoffLine(3, 2, 1), backoffLine(4, 2, 1)});
+  slot(trace, 1, success(1));
+  slot(trace, 2, {backoffLine(0, 4, 2), backoffLine(1, 3, 1), backoffLine(2, 3, 2),
+                  backoffLine(3, 3, 2), backoffLine(4, 3, 2)});
+  slot(trace, 3, {backoffLine(1, 4, 2), backoffLine(2, 9, 3), backoffLine(3, 6, 3),
+                  backoffLine(4, 10, 3)});
+  slot(trace, 4, {backoffLine(0, 5, 3), backoffLine(1, 7, 3)});
+  slot(trace, 5, success(0));
+  slot(trace, 6, success(3));
+  slot(trace, 7, success(1));
+  slot(trace, 8, {noAttempts});
+  slot(trace, 9, success(2));
+  slot(trace, 10, success(4));
+  slot(trace, 11, {noAttempts});
+  return trace;
+}
+
+// backoff-trace6 with the number 0: station 0 alone drew slot 1, succeeds there, and the run
+// ends with the success's closer.
+fixture sixStationsSuccess() {
+  fixture trace{"six stations, a success", traceCheck::backoffTrace6, {0}, {}};
+  slot(trace, 0, {backoffLine(0, 1, 1), backoffLine(1, 2, 1), backoffLine(2, 2, 1),
+                  backoffLine(3, 2, 1), backoffLine(4, 2, 1), backoffLine(5, 2, 1)});
+  header(trace, 1);
+  for (const std::string& line : success(0)) trace.lines.push_back(line);
+  return trace;
+}
+
+// backoff-trace6 with the number 0: stations 0 and 1 drew slot 1, and from slot 2 on all six
+// collide together in every slot up to slot 9, after whose closer the run ends.
+fixture sixStationsTenSlots() {
+  fixture trace{"six stations, ten slots", traceCheck::backoffTrace6, {0}, {}};
+  slot(trace, 0, {backoffLine(0, 1, 1), backoffLine(1, 1, 1), backoffLine(2, 2, 1),
+                  backoffLine(3, 2, 1), backoffLine(4, 2, 1), backoffLine(5, 2, 1)});
+  slot(trace, 1, {backoffLine(0, 2, 2), backoffLine(1, 2, 2)});
+  for (int64_t t = 2; t <= 9; ++t) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 6; ++n) lines.push_back(backoffLine(n, t + 1, n < 2 ? t + 1 : t));
+    slot(trace, t, lines);
+  }
+  return trace;
+}
+
+enum class edit { none, replace, remove, insertAfter, swapWithNext, cutAfter, append, dropLastNewline };
+
+struct corruption {
+  const char* name;
+  fixture (*makeFixture)();
+  traceEnd end;
+  edit how;
+  std::string anchor;  // a line that occurs once in the fixture
+  int offset;          // the edited line lies this many lines after the anchor
+  std::string text;    // the new line of replace, insertAfter and append
+};
+
+struct editedTrace {
+  std::string text;
+  std::size_t faultLine;  // where the checker must report the fault, counted from 1; 0: none
+};
+
+std::size_t anchorIndex(const fixture& trace, const corruption& row) {
+  const auto found = std::find(trace.lines.begin(), trace.lines.end(), row.anchor);
+  EXPECT_NE(found, trace.lines.end()) << row.anchor;
+  EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), row.anchor), 1) << row.anchor;
+  return static_cast<std::size_t>(found - trace.lines.begin()) + row.offset;
+}
+
+editedTrace applyEdit(const fixture& trace, const corruption& row) {
+  std::vector<std::string> lines = trace.lines;
+  std::size_t faultLine = 0;
+  bool lastNewline = true;
+  switch (row.how) {
+    case edit::none: break;
+    case edit::replace: {
+      std::size_t at = anchorIndex(trace, row);
+      lines[at] = row.text;
+      faultLine = at + 1;
+      break;
+    }
+    case edit::remove: {
+      std::size_t at = anchorIndex(trace, row);
+      lines.erase(lines.begin() + at);
+      faultLine = at + 1;
+      break;
+    }
+    case edit::insertAfter: {
+      std::size_t at = anchorIndex(trace, row);
+      lines.insert(lines.begin() + at + 1, row.text);
+      faultLine = at + 2;
+      break;
+    }
+    case edit::swapWithNext: {
+      std::size_t at = anchorIndex(trace, row);
+      std::swap(lines[at], lines[at + 1]);
+      faultLine = at + 1;
+      break;
+    }
+    case edit::cutAfter: {
+      std::size_t at = anchorIndex(trace, row);
+      lines.resize(at + 1);
+      faultLine = row.text == "valid" ? 0 : at + 2;
+      break;
+    }
+    case edit::append:
+      lines.push_back(row.text);
+      faultLine = lines.size();
+      break;
+    case edit::dropLastNewline:
+      faultLine = lines.size();
+      lastNewline = false;
+      break;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i];
+    if (i + 1 < lines.size() || lastNewline) text += '\n';
+  }
+  return {text, faultLine};
+}
+
+void PrintTo(const corruption& row, std::ostream* out) { *out << row.name; }
+
+class TraceChecker : public testing::TestWithParam<corruption> {};
+
+TEST_P(TraceChecker, ReportsTheFirstLineThatBreaksARule) {
+  const corruption& row = GetParam();
+  const fixture trace = row.makeFixture();
+  const editedTrace edited = applyEdit(trace, row);
+  traceCheck::checkResult check = traceCheck::checkTrace(edited.text, trace.numbers, trace.program, row.end);
+  if (edited.faultLine == 0) {
+    EXPECT_EQ(check.fault, "");
+  } else {
+    EXPECT_TRUE(check.fault.starts_with("line " + std::to_string(edited.faultLine) + ": "))
+        << "fault: " << check.fault;
+  }
+}
+
+const std::string cutIsValid = "valid";
+
+INSTANTIATE_TEST_SUITE_P(
+    Corruptions, TraceChecker,
+    testing::Values(
+        corruption{"FiveStationsAsWritten", fiveStations, traceEnd::stoppedEarly, edit::none, "", 0, ""},
+        corruption{"SixStationsSuccessAsWritten", sixStationsSuccess, traceEnd::byItsRules, edit::none, "", 0, ""},
+        corruption{"SixStationsTenSlotsAsWritten", sixStationsTenSlots, traceEnd::byItsRules, edit::none, "", 0, ""},
+        corruption{"StoppedAfterABackoffLine", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
+                   backoffLine(2, 9, 3), 0, cutIsValid},
+        corruption{"StoppedAfterASlotHeader", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
+                   "Checking time slot: 4", 0, cutIsValid},
+        corruption{"StoppedAfterASuccessLine", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
+                   "Checking time slot: 6", 1, cutIsValid},
+        corruption{"HeaderWithAWrongSlot", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   "Checking time slot: 3", 0, "Checking time slot: 4"},
+        corruption{"HeaderWithoutItsHyphens", fiveStations, traceEnd::stoppedEarly, edit::remove,
+                   "Checking time slot: 6", -1, ""},
+        corruption{"FirstSlotDrawBeyondSlotTwo", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(0, 2, 1), 0, backoffLine(0, 3, 1)},
+        corruption{"FirstSlotDrawIntoSlotZero", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(2, 2, 1), 0, backoffLine(2, 0, 1)},
+        corruption{"FirstSlotDrawWithCountZero", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(3, 2, 1), 0, backoffLine(3, 2, 0)},
+        corruption{"BackoffBeyondTheRangeOfItsNumber", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(0, 4, 2), 0, backoffLine(0, 5, 2)},
+        corruption{"BackoffIntoItsOwnSlot", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(2, 3, 2), 0, backoffLine(2, 2, 2)},
+        corruption{"BackoffBeyondTheRangeOfTheReusedNumber", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, backoffLine(4, 10, 3), 0, backoffLine(4, 11, 3)},
+        corruption{"WrongCollisionCount", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(2, 9, 3), 0, backoffLine(2, 9, 4)},
+        corruption{"CollisionCountKeptAfterASuccess", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(1, 3, 1), 0, backoffLine(1, 3, 2)},
+        corruption{"SuccessWhereTwoWereScheduled", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(0, 5, 3), 0, successLine(0)},
+        corruption{"BackoffOfAStationAlone", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   "Checking time slot: 5", 1, backoffLine(0, 6, 4)},
+        corruption{"SlotOneWinnerMissingInSlotTwo", fiveStations, traceEnd::stoppedEarly, edit::remove,
+                   backoffLine(1, 3, 1), 0, ""},
+        corruption{"MissingNoAttemptLine", fiveStations, traceEnd::stoppedEarly, edit::remove,
+                   "Checking time slot: 8", 1, ""},
+        corruption{"NoAttemptLineInASlotWithStations", fiveStations, traceEnd::stoppedEarly,
+                   edit::insertAfter, backoffLine(1, 7, 3), 0, noAttempts},
+        corruption{"StationsOutOfOrder", fiveStations, traceEnd::stoppedEarly, edit::swapWithNext,
+                   backoffLine(2, 3, 2), 0, ""},
+        corruption{"MissingBackoffLine", fiveStations, traceEnd::stoppedEarly, edit::remove,
+                   backoffLine(3, 6, 3), 0, ""},
+        corruption{"BackoffLineTwice", fiveStations, traceEnd::stoppedEarly, edit::insertAfter,
+                   backoffLine(4, 10, 3), 0, backoffLine(4, 10, 3)},
+        corruption{"MisspelledSuccessWord", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   "Checking time slot: 6", 1, "\tStation 3 Sucess! "},
+        corruption{"SuccessWordWithoutItsBlank", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   "Checking time slot: 6", 1, "\tStation 3 Success!"},
+        corruption{"OneBlankBeforeCollisions", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(3, 6, 3), 0, "\tStation 3: backing off to slot 6 collisions: 3"},
+        corruption{"SlotWithALeadingZero", fiveStations, traceEnd::stoppedEarly, edit::replace,
+                   backoffLine(3, 6, 3), 0, "\tStation 3: backing off to slot 06  collisions: 3"},
+        corruption{"CloserWithoutItsEmptyLine", fiveStations, traceEnd::stoppedEarly, edit::remove,
+                   backoffLine(4, 10, 3), 2, ""},
+        corruption{"StoppedBetweenNoAttemptsAndTheCloser", fiveStations, traceEnd::stoppedEarly,
+                   edit::cutAfter, "Checking time slot: 8", 1, ""},
+        corruption{"StoppedInsideTheCloser", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
+                   backoffLine(4, 10, 3), 1, ""},
+        corruption{"EndsInsideALine", fiveStations, traceEnd::stoppedEarly, edit::dropLastNewline, "", 0, ""},
+        corruption{"CloserAfterTheFinalSuccess", sixStationsSuccess, traceEnd::byItsRules, edit::append,
+                   "", 0, hyphens},
+        corruption{"FinalSuccessWithoutItsCloser", sixStationsSuccess, traceEnd::byItsRules, edit::cutAfter,
+                   successLine(0), 0, ""},
+        corruption{"SlotTenAfterSlotNine", sixStationsTenSlots, traceEnd::byItsRules, edit::append, "", 0,
+                   hyphens},
+        corruption{"EndsBeforeSlotNine", sixStationsTenSlots, traceEnd::byItsRules, edit::cutAfter,
+                   "Checking time slot: 9", -2, ""},
+        corruption{"StoppedRunCutAfterSlotEight", sixStationsTenSlots, traceEnd::stoppedEarly,
+                   edit::cutAfter, "Checking time slot: 9", -2, cutIsValid},
+        corruption{"BackoffBeyondSlotTen", sixStationsTenSlots, traceEnd::byItsRules, edit::replace,
+                   backoffLine(5, 10, 9), 0, backoffLine(5, 11, 9)}),
+    [](const testing::TestParamInfo<corruption>& info) { return info.param.name; });
+
+}  // namespace

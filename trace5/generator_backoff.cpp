@@ -1,0 +1,37 @@
+#include "generator_backoff.h"
+
+#include <limits>
+
+#include "process_generator.h"
+
+namespace generatorTrace {
+
+int32_t generatorModOperand(int64_t c) {
+  // 2^31 - 1 is where 2^c - 1 leaves the 32-bit range; computed in integers, so no power
+  // that does not fit is ever converted.
+  constexpr int64_t widestExponent = 31;
+  if (c >= widestExponent) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>((int64_t{1} << c) - 1);
+}
+
+void firstSlotDraw(contention::stations& station, pendingSlotCounts& timeArray) {
+  station.collisions = 1;
+  station.backoff = drawUniform(0, 1);
+  station.arrivalTimeSlot = 1 + station.backoff;
+  countAttempt(timeArray, station.arrivalTimeSlot);
+}
+
+void generatorBackoffDraw(contention::stations& station, int64_t timeSlot,
+                          contention::numberStream& inputFile, pendingSlotCounts& timeArray) {
+  station.arrivalTimeSlot = timeSlot + 1;
+  station.collisions += 1;
+  const int32_t numFromFile = contention::readNumber(inputFile);
+  const int32_t modOperand = generatorModOperand(station.collisions);
+  // The stream holds no negative numbers, so the upper end lies in 0 ... modOperand - 1.
+  const int32_t upperEnd = numFromFile % modOperand;
+  station.backoff = drawUniform(0, upperEnd);
+  station.arrivalTimeSlot += station.backoff;
+  countAttempt(timeArray, station.arrivalTimeSlot);
+}
+
+}  // namespace generatorTrace
