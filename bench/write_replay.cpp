@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
     offset += size;
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  std::fprintf(stderr, "%lld\n",
-               static_cast<long long>(std::chrono::nanoseconds(elapsed).count()));
+  std::fprintf(stderr, "%lld\n", static_cast<long long>(std::chrono::nanoseconds(elapsed).count()));
   return 0;
 }

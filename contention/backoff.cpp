@@ -19,7 +19,8 @@ void applyBackoff(stations& station, int32_t r, slotTables tables) {
   station.backoff = fileBackoff(station.collisions, r);
   station.arrivalTimeSlot += station.backoff;
   countAttempt(tables.timeArray, station.arrivalTimeSlot);
-  if (station.arrivalTimeSlot >= 0 && static_cast<uint64_t>(station.arrivalTimeSlot) < tables.t.size()) {
+  if (station.arrivalTimeSlot >= 0 &&
+      static_cast<uint64_t>(station.arrivalTimeSlot) < tables.t.size()) {
     ++tables.t[station.arrivalTimeSlot].totalCollisions;
   }
 }

@@ -120,7 +120,8 @@ numberWord takeWord(numberStream& stream) {
       minus = byte == '-';
     } else if (isDigit(byte)) {
       digits = true;
-      if (magnitude <= largestNumber) magnitude = magnitude * 10 + static_cast<uint64_t>(byte - '0');
+      if (magnitude <= largestNumber)
+        magnitude = magnitude * 10 + static_cast<uint64_t>(byte - '0');
     } else {
       malformed = true;
     }
@@ -159,9 +160,7 @@ int32_t readNumber(numberStream& stream) {
   if (stream.reuseWarned) return stream.numFromFile;
   numberWord word = takeWord(stream);
   switch (word.status) {
-    case wordStatus::number:
-      stream.numFromFile = word.value;
-      return stream.numFromFile;
+    case wordStatus::number: stream.numFromFile = word.value; return stream.numFromFile;
     case wordStatus::endOfFile:
       if (stream.wordsTaken == 0) fail(std::string(stream.name) + ": holds no numbers");
       if (!stream.reuseWarned) {
@@ -173,8 +172,7 @@ int32_t readNumber(numberStream& stream) {
       return stream.numFromFile;
     case wordStatus::readFailed:
       fail(std::string("cannot read ") + stream.name + ": " + errorText(stream.readError));
-    default:
-      fail(invalidWordMessage(stream, word));
+    default: fail(invalidWordMessage(stream, word));
   }
 }
 

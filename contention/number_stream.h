@@ -22,17 +22,17 @@ inline constexpr const char* file = "Lumaro_part1_rn.txt";
 inline constexpr std::size_t shownWordLength = 40;
 
 struct numberStream {
-  int descriptor;                      // the open file, or -1
-  const char* name;                    // the file's name, for messages
-  std::array<char, 1 << 16> buffer;    // bytes read from the file, not yet taken
-  std::size_t position;                // next byte of buffer to take
-  std::size_t filled;                  // bytes of buffer that hold file content
-  bool endOfFile;                      // the file has no more bytes
-  int readError;                       // errno of a failed read, or 0
-  int64_t wordsTaken;                  // words taken so far, numbers and invalid ones
-  int64_t line;                        // line of the next byte, counted from 1
-  int32_t numFromFile;                 // the number taken most recently; 0 before the first
-  bool reuseWarned;                    // the warning for an exhausted file has been given
+  int descriptor;                    // the open file, or -1
+  const char* name;                  // the file's name, for messages
+  std::array<char, 1 << 16> buffer;  // bytes read from the file, not yet taken
+  std::size_t position;              // next byte of buffer to take
+  std::size_t filled;                // bytes of buffer that hold file content
+  bool endOfFile;                    // the file has no more bytes
+  int readError;                     // errno of a failed read, or 0
+  int64_t wordsTaken;                // words taken so far, numbers and invalid ones
+  int64_t line;                      // line of the next byte, counted from 1
+  int32_t numFromFile;               // the number taken most recently; 0 before the first
+  bool reuseWarned;                  // the warning for an exhausted file has been given
 };
 
 // What taking the next word found.
@@ -40,11 +40,11 @@ enum class wordStatus { number, notInteger, outOfRange, negative, endOfFile, rea
 
 struct numberWord {
   wordStatus status;
-  int32_t value;         // the number, when status is number
-  int64_t index;         // position of the word in the file, counted from 1
-  int64_t line;          // line on which the word stands, counted from 1
+  int32_t value;                           // the number, when status is number
+  int64_t index;                           // position of the word in the file, counted from 1
+  int64_t line;                            // line on which the word stands, counted from 1
   std::array<char, shownWordLength> text;  // the word's first bytes
-  std::size_t length;    // the word's whole length in bytes
+  std::size_t length;                      // the word's whole length in bytes
 };
 
 // Opens the file for reading. Returns 0, or the errno that explains why it cannot be read

@@ -44,7 +44,8 @@ inline void put(int64_t number) {
   outputDetail::outputBuffer& buffer = outputDetail::buffer;
   if (buffer.length + widest > buffer.bytes.size()) outputDetail::writeBuffer();
   char* first = buffer.bytes.data() + buffer.length;
-  buffer.length += static_cast<std::size_t>(std::to_chars(first, first + widest, number).ptr - first);
+  buffer.length +=
+      static_cast<std::size_t>(std::to_chars(first, first + widest, number).ptr - first);
 }
 
 // Appends a value as the stream's default floating-point format prints it: at most six

@@ -91,10 +91,10 @@ bool calculations(float deltaVal, float deviationVal, std::string outputFileName
     // Deviation += delta * (|Difference| - Deviation), in double, rounded to single once when
     // stored: the inner difference and the sum, which single would round one by one, stay
     // exact or nearly so in double, and the printed Deviation carries only the final rounding.
-    deviation[i] = static_cast<float>(
-        static_cast<double>(deviation[i - 1]) +
-        static_cast<double>(delta) * (std::fabs(static_cast<double>(difference[i])) -
-                                      static_cast<double>(deviation[i - 1])));
+    deviation[i] = static_cast<float>(static_cast<double>(deviation[i - 1]) +
+                                      static_cast<double>(delta) *
+                                          (std::fabs(static_cast<double>(difference[i])) -
+                                           static_cast<double>(deviation[i - 1])));
     // TimeOut = mu * EstimatedRTT + phi * Deviation, in single: both products are exact (mu and
     // phi are 1 and 4), so the printed time-out carries the one rounding of their sum to single.
     const float weightedEstimate = mu * estimatedRTT[i];

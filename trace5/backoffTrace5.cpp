@@ -13,8 +13,8 @@ const char* const programName = "backoff-trace5";
 
 namespace {
 
-constexpr generatorTrace::generatorTraceRules rules{
-    contention::trace5Sizes.stationsExamined, generatorTrace::endlessSlotLimit, false};
+constexpr generatorTrace::generatorTraceRules rules{contention::trace5Sizes.stationsExamined,
+                                                    generatorTrace::endlessSlotLimit, false};
 static_assert(rules.stationsExamined <= static_cast<int>(contention::stationRecords));
 
 }  // namespace

@@ -11,10 +11,10 @@ namespace harness {
 
 // What one run of a program left behind.
 struct runResult {
-  int exitStatus;      // the exit status, or -1 when the program did not exit normally
-  int termSignal;      // the signal that ended the program, or 0
-  std::string out;     // everything written to standard output
-  std::string err;     // everything written to standard error
+  int exitStatus;   // the exit status, or -1 when the program did not exit normally
+  int termSignal;   // the signal that ended the program, or 0
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
 };
 
 // The name under which the simulators look for their numbers in the working directory.

@@ -20,7 +20,9 @@ const std::string firstMarker = "\t\t<====\tSolution Part1a and Partb \n";
 const std::string successMarker = "\t\t<==== \tSolution Part1b\n";
 const std::string finalMarker = "\t\t<====\tSolution Part1b \n";
 
-std::string slotHeader(int64_t s) { return dashes + "Checking time slot: " + std::to_string(s) + "\n"; }
+std::string slotHeader(int64_t s) {
+  return dashes + "Checking time slot: " + std::to_string(s) + "\n";
+}
 
 std::string slotCloser() { return dashes + "\n"; }
 
@@ -108,8 +110,8 @@ TEST(Pt1abSolver, SlotTimesInEveryFormatUpToTheLastSlot) {
   std::string expected;
   for (int64_t s = 0; s <= 15; ++s) expected += allCollideAgain(s);
   expected += slotHeader(16) + backoffLine(0, 20, 17) + backoffLine(1, 19531, 17) +
-              backoffLine(2, 19532, 17) + backoffLine(3, 50000, 17) +
-              backoffLine(4, 99998, 17) + backoffLine(5, 99999, 17) + slotCloser();
+              backoffLine(2, 19532, 17) + backoffLine(3, 50000, 17) + backoffLine(4, 99998, 17) +
+              backoffLine(5, 99999, 17) + slotCloser();
   expected += emptySlots(17, 19);
   expected += successSlot(20, 0, "1024", firstMarker);  // a whole number: no decimal point
   expected += emptySlots(21, 19530);
@@ -119,7 +121,7 @@ TEST(Pt1abSolver, SlotTimesInEveryFormatUpToTheLastSlot) {
   expected += successSlot(50000, 3, "2.56e+06", successMarker);  // 2560000
   expected += emptySlots(50001, 99997);
   expected += successSlot(99998, 4, "5.1199e+06", successMarker);  // 5119897.6: trailing 0 dropped
-  expected += lastSuccessSlot(99999, 5, "5.11995e+06");  // 5119948.8
+  expected += lastSuccessSlot(99999, 5, "5.11995e+06");            // 5119948.8
 
   auto run = harness::runWithNumbers(program, numbers);
   EXPECT_EQ(run.exitStatus, 0);

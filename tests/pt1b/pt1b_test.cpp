@@ -31,14 +31,16 @@ class GoldenTrace : public testing::TestWithParam<goldenCase> {};
 // station 0 (its own marker, then the final hyphen line).
 TEST_P(GoldenTrace, MatchesByteForByte) {
   const std::string name = GetParam().name;
-  harness::runResult run = harness::runWithNumbers(program, harness::golden("pt1b/" + name + ".txt"));
+  harness::runResult run =
+      harness::runWithNumbers(program, harness::golden("pt1b/" + name + ".txt"));
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, harness::golden("pt1b/" + name + ".out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pt1b, GoldenTrace,
-                         testing::Values(goldenCase{"worked-example"}, goldenCase{"sixth-by-station-5"},
+                         testing::Values(goldenCase{"worked-example"},
+                                         goldenCase{"sixth-by-station-5"},
                                          goldenCase{"sixth-by-station-4"},
                                          goldenCase{"sixth-by-station-0"}),
                          [](const auto& info) {
@@ -64,13 +66,14 @@ TEST(Pt1b, SlotLimitWithStationsInLockstep) {
   std::string expected;
   for (int64_t slot = 0; slot < 100000; ++slot) {
     expected += slotHeader(slot);
-    for (int station = 0; station < 6; ++station) expected += backoffLine(station, slot + 1, slot + 1);
+    for (int station = 0; station < 6; ++station)
+      expected += backoffLine(station, slot + 1, slot + 1);
     expected += slotCloser();
   }
   harness::runResult run = harness::runWithNumbers(program, "0\n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_TRUE(run.out == expected) << "trace differs; sizes " << run.out.size() << " and "
-                                   << expected.size();
+  EXPECT_TRUE(run.out == expected)
+      << "trace differs; sizes " << run.out.size() << " and " << expected.size();
   EXPECT_EQ(run.err,
             "pt1b-solver: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for every "
             "later draw\n");
@@ -96,8 +99,8 @@ TEST(Pt1b, ExhaustedFileReusesItsLastNumber) {
   }
   harness::runResult run = harness::runWithNumbers(program, "1 3");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_TRUE(run.out == expected) << "trace differs; sizes " << run.out.size() << " and "
-                                   << expected.size();
+  EXPECT_TRUE(run.out == expected)
+      << "trace differs; sizes " << run.out.size() << " and " << expected.size();
   EXPECT_EQ(run.err,
             "pt1b-solver: Lumaro_part1_rn.txt: out of numbers after word 2; using 3 for every "
             "later draw\n");
@@ -111,7 +114,8 @@ TEST(Pt1b, ThirtyFirstCollisionDrawsTheNumberItself) {
   numbers += "2147483647 0";
   harness::runResult run = harness::runWithNumbers(program, numbers);
   EXPECT_EQ(run.exitStatus, 0);
-  const std::string slot30 = slotHeader(30) + backoffLine(0, 2147483678, 31) + backoffLine(1, 31, 31);
+  const std::string slot30 =
+      slotHeader(30) + backoffLine(0, 2147483678, 31) + backoffLine(1, 31, 31);
   EXPECT_NE(run.out.find(slot30), std::string::npos);
 }
 
@@ -129,7 +133,8 @@ class BadInput : public testing::TestWithParam<badInputCase> {};
 TEST_P(BadInput, StopsWithAMessage) {
   const badInputCase& bad = GetParam();
   std::string expected = slotHeader(0);
-  for (int station = 0; station < bad.drawsBefore; ++station) expected += backoffLine(station, 2, 1);
+  for (int station = 0; station < bad.drawsBefore; ++station)
+    expected += backoffLine(station, 2, 1);
   harness::runResult run = harness::runWithNumbers(program, bad.numbers);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, expected);
@@ -159,11 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         badInputCase{"FarAboveRange", "99999999999999999999999", 0,
                      "Lumaro_part1_rn.txt:1: word 1 \"99999999999999999999999\" is out of range "
                      "(above 2147483647)"},
-        badInputCase{"Negative", "1 +1 -1", 2,
-                     "Lumaro_part1_rn.txt:1: word 3 \"-1\" is negative"},
-        badInputCase{"LongWordIsCut", "1 1 1 1 1 1111111111111111111111111111111111111111x", 5,
-                     "Lumaro_part1_rn.txt:1: word 6 \"1111111111111111111111111111111111111111...\" "
-                     "is not a decimal integer"}),
+        badInputCase{"Negative", "1 +1 -1", 2, "Lumaro_part1_rn.txt:1: word 3 \"-1\" is negative"},
+        badInputCase{
+            "LongWordIsCut", "1 1 1 1 1 1111111111111111111111111111111111111111x", 5,
+            "Lumaro_part1_rn.txt:1: word 6 \"1111111111111111111111111111111111111111...\" "
+            "is not a decimal integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Signs, "-0" and the largest 32-bit number are numbers like any other.
@@ -195,10 +200,12 @@ TEST(Pt1b, DirectoryInPlaceOfTheFileIsReported) {
 
 TEST(Pt1b, FailedWritesAreReported) {
   const std::string numbers = harness::golden("pt1b/worked-example.txt");
-  harness::runResult full = harness::runWithNumbers(program, numbers, harness::outputTarget::devFull);
+  harness::runResult full =
+      harness::runWithNumbers(program, numbers, harness::outputTarget::devFull);
   EXPECT_EQ(full.exitStatus, 1);
   EXPECT_EQ(full.err, "pt1b-solver: cannot write standard output: No space left on device\n");
-  harness::runResult closed = harness::runWithNumbers(program, numbers, harness::outputTarget::closed);
+  harness::runResult closed =
+      harness::runWithNumbers(program, numbers, harness::outputTarget::closed);
   EXPECT_EQ(closed.exitStatus, 1);
   EXPECT_EQ(closed.err, "pt1b-solver: cannot write standard output: Bad file descriptor\n");
 }

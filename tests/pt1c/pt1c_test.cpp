@@ -16,10 +16,9 @@ const std::string program = PT1C_SOLVER;
 
 std::string finalReport(int n, int64_t s, std::string_view time) {
   const std::string asterisks = std::string(52, '*') + "\n";
-  return "\n" + asterisks + "Part1c: \n" + asterisks + "Checking time slot: " +
-         std::to_string(s) + "\nStation " + std::to_string(n) +
-         " has successfully transmitted\nin slot number " + std::to_string(s) + " which is " +
-         std::string(time) + " micro seconds\n";
+  return "\n" + asterisks + "Part1c: \n" + asterisks + "Checking time slot: " + std::to_string(s) +
+         "\nStation " + std::to_string(n) + " has successfully transmitted\nin slot number " +
+         std::to_string(s) + " which is " + std::string(time) + " micro seconds\n";
 }
 
 std::string repeated(std::string_view number, int times) {
@@ -94,9 +93,9 @@ TEST_P(Pt1cReportTime, PrintsTheSlotTimeWithSixSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(Pt1cSolver, Pt1cReportTime,
                          testing::Values(reportSlotCase{27, "1382.4"},
-                                         reportSlotCase{30, "1536"},          // whole: no point
+                                         reportSlotCase{30, "1536"},  // whole: no point
                                          reportSlotCase{1000, "51200"},
-                                         reportSlotCase{19531, "999987"},     // 999987.2
+                                         reportSlotCase{19531, "999987"},       // 999987.2
                                          reportSlotCase{19532, "1.00004e+06"},  // 1000038.4
                                          reportSlotCase{50000, "2.56e+06"},
                                          reportSlotCase{99999, "5.11995e+06"}),  // last slot

@@ -96,14 +96,13 @@ TEST_P(SuccessfulRun, WritesExactlyTheThreeGoldenTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     RttTable, SuccessfulRun,
-    testing::Values(
-        runCase{"NoArguments", {}, {}},
-        runCase{"ArgumentsIgnored", {"--help", "P3A.txt", "-o", "other.txt"}, {}},
-        // Old tables longer than the new ones: a tail of them must not survive.
-        runCase{"LongerOldTablesReplacedWhole",
-                {},
-                {{"P3A.txt", std::string(4000, 'x') + "\n"},
-                 {"P3C.txt", std::string(2000, '\t') + "0.0000\n"}}}),
+    testing::Values(runCase{"NoArguments", {}, {}},
+                    runCase{"ArgumentsIgnored", {"--help", "P3A.txt", "-o", "other.txt"}, {}},
+                    // Old tables longer than the new ones: a tail of them must not survive.
+                    runCase{"LongerOldTablesReplacedWhole",
+                            {},
+                            {{"P3A.txt", std::string(4000, 'x') + "\n"},
+                             {"P3C.txt", std::string(2000, '\t') + "0.0000\n"}}}),
     caseName<runCase>);
 
 // The size of each table, and where it stops: every time-out before the last row is above 4.0,
@@ -234,11 +233,11 @@ TEST_P(UnwritableTable, IsReportedAndTheOthersAreWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     RttTable, UnwritableTable,
-    testing::Values(
-        failureCase{"DirectoryNamedP3A", {{"P3A.txt", obstacle::directory}}},
-        failureCase{"P3AOnFullDisk", {{"P3A.txt", obstacle::fullDisk}}},
-        failureCase{"P3BOnFullDiskAndDirectoryNamedP3C",
-                    {{"P3B.txt", obstacle::fullDisk}, {"P3C.txt", obstacle::directory}}}),
+    testing::Values(failureCase{"DirectoryNamedP3A", {{"P3A.txt", obstacle::directory}}},
+                    failureCase{"P3AOnFullDisk", {{"P3A.txt", obstacle::fullDisk}}},
+                    failureCase{
+                        "P3BOnFullDiskAndDirectoryNamedP3C",
+                        {{"P3B.txt", obstacle::fullDisk}, {"P3C.txt", obstacle::directory}}}),
     caseName<failureCase>);
 
 }  // namespace

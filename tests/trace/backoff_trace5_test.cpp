@@ -137,7 +137,8 @@ TEST_P(BackoffTrace5Stop, LeavesWholeLinesAndNoMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, BackoffTrace5Stop,
     testing::Values(stopCase{"ClosedPipe", harness::stopWay::closePipe, false, SIGPIPE, 0},
-                    stopCase{"ClosedPipeWithSigpipeIgnored", harness::stopWay::closePipe, true, 0, 1},
+                    stopCase{"ClosedPipeWithSigpipeIgnored", harness::stopWay::closePipe, true, 0,
+                             1},
                     stopCase{"Sigterm", harness::stopWay::sigterm, false, SIGTERM, 0},
                     stopCase{"Sigint", harness::stopWay::sigint, false, SIGINT, 0}),
     [](const testing::TestParamInfo<stopCase>& info) { return info.param.name; });

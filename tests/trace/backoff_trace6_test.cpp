@@ -36,7 +36,8 @@ TEST(BackoffTrace6, EveryRunObeysTheRulesAndTheDrawsAreFair) {
       if (!check.fault.empty()) return;
       ++(check.endedBySuccess ? endedBySuccess : endedAfterSlotNine);
       firstSlotDraws += check.firstSlotDraws;
-      for (std::size_t n = 0; n < firstSlotTwos.size(); ++n) firstSlotTwos[n] += check.firstSlotTwos[n];
+      for (std::size_t n = 0; n < firstSlotTwos.size(); ++n)
+        firstSlotTwos[n] += check.firstSlotTwos[n];
       backoffsWithRange += check.backoffsWithRange;
       backoffFractionSum += check.backoffFractionSum;
     }

@@ -24,9 +24,17 @@ struct modOperandCase {
 
 TEST(GeneratorModOperand, IsTwoToTheCMinusOneCappedAt2147483647) {
   const modOperandCase cases[] = {
-      {1, 1},           {2, 3},           {3, 7},           {15, 32767},
-      {30, 1073741823}, {31, 2147483647}, {32, 2147483647}, {33, 2147483647},
-      {63, 2147483647}, {64, 2147483647}, {1000, 2147483647},
+      {1, 1},
+      {2, 3},
+      {3, 7},
+      {15, 32767},
+      {30, 1073741823},
+      {31, 2147483647},
+      {32, 2147483647},
+      {33, 2147483647},
+      {63, 2147483647},
+      {64, 2147483647},
+      {1000, 2147483647},
       {std::numeric_limits<int64_t>::max(), 2147483647},
   };
   for (const modOperandCase& row : cases) {
@@ -65,7 +73,9 @@ TEST(PendingSlotCounts, GiveTheCountsOfATableOfEverySlot) {
         continue;
       }
       const int roll = kind(fixedJumps);
-      const int64_t jump = roll < 90 ? near(fixedJumps) : roll < 99 ? middle(fixedJumps) : far(fixedJumps);
+      const int64_t jump = roll < 90   ? near(fixedJumps)
+                           : roll < 99 ? middle(fixedJumps)
+                                       : far(fixedJumps);
       arrival[n] = t + 1 + jump;
       generatorTrace::countAttempt(timeArray, arrival[n]);
       ++everySlot[arrival[n]];

@@ -52,7 +52,9 @@ struct replay {
   checkResult result{};
 };
 
-[[noreturn]] void faultAt(std::size_t line, std::string what) { throw faultFound{line, std::move(what)}; }
+[[noreturn]] void faultAt(std::size_t line, std::string what) {
+  throw faultFound{line, std::move(what)};
+}
 
 bool atTraceEnd(const replay& run) { return run.next == run.lines.size(); }
 
@@ -78,7 +80,8 @@ void expectLine(replay& run, std::string_view expected, bool endsWithFlush) {
 }
 
 void expectEndOfTrace(const replay& run, const std::string& why) {
-  if (!atTraceEnd(run)) faultAt(run.next + 1, "output goes on after " + why + ": " + shown(run.lines[run.next]));
+  if (!atTraceEnd(run))
+    faultAt(run.next + 1, "output goes on after " + why + ": " + shown(run.lines[run.next]));
 }
 
 void expectSlotHeader(replay& run, int64_t slot) {
@@ -105,23 +108,30 @@ std::string backoffLineOf(int n) { return "the backoff line of station " + std::
 // Takes station n's backoff line; returns the slot it names after checking that the slot lies
 // in [lowest, highest] and that the line shows the collision count c.
 int64_t takeBackoffLine(replay& run, int n, int64_t c, int64_t lowest, int64_t highest) {
-  const std::string prefix = std::string(stationText) + std::to_string(n) + std::string(backingText);
+  const std::string prefix =
+      std::string(stationText) + std::to_string(n) + std::string(backingText);
   std::string_view line = takeLine(run, backoffLineOf(n), true);
-  const std::string expected = shown(prefix + "X" + std::string(collisionsText) + std::to_string(c));
-  if (!line.starts_with(prefix)) faultAt(run.next, "expected " + expected + ", found " + shown(line));
+  const std::string expected =
+      shown(prefix + "X" + std::string(collisionsText) + std::to_string(c));
+  if (!line.starts_with(prefix))
+    faultAt(run.next, "expected " + expected + ", found " + shown(line));
   std::string_view rest = line.substr(prefix.size());
   std::size_t split = rest.find(collisionsText);
-  if (split == std::string_view::npos) faultAt(run.next, "expected " + expected + ", found " + shown(line));
+  if (split == std::string_view::npos)
+    faultAt(run.next, "expected " + expected + ", found " + shown(line));
   std::optional<int64_t> slot = canonicalNumber(rest.substr(0, split));
-  std::optional<int64_t> shownCollisions = canonicalNumber(rest.substr(split + collisionsText.size()));
-  if (!slot || !shownCollisions) faultAt(run.next, "expected " + expected + ", found " + shown(line));
+  std::optional<int64_t> shownCollisions =
+      canonicalNumber(rest.substr(split + collisionsText.size()));
+  if (!slot || !shownCollisions)
+    faultAt(run.next, "expected " + expected + ", found " + shown(line));
   if (*shownCollisions != c) {
     faultAt(run.next, "station " + std::to_string(n) + " shows collisions " +
                           std::to_string(*shownCollisions) + ", expected " + std::to_string(c));
   }
   if (*slot < lowest || *slot > highest) {
-    faultAt(run.next, "station " + std::to_string(n) + " backs off to slot " + std::to_string(*slot) +
-                          ", outside " + std::to_string(lowest) + " ... " + std::to_string(highest));
+    faultAt(run.next, "station " + std::to_string(n) + " backs off to slot " +
+                          std::to_string(*slot) + ", outside " + std::to_string(lowest) + " ... " +
+                          std::to_string(highest));
   }
   return *slot;
 }
@@ -146,7 +156,8 @@ void schedule(replay& run, int n, int64_t from, int64_t slot) {
 }
 
 void noteArrival(replay& run, int n, int64_t slot) {
-  run.result.farthestReachedJump = std::max(run.result.farthestReachedJump, slot - run.scheduledIn[n]);
+  run.result.farthestReachedJump =
+      std::max(run.result.farthestReachedJump, slot - run.scheduledIn[n]);
 }
 
 void replayFirstSlot(replay& run) {
@@ -173,7 +184,8 @@ void replayBackoff(replay& run, int n, int64_t slot) {
   const int64_t target = takeBackoffLine(run, n, c, slot + 1, slot + 1 + upperEnd);
   if (upperEnd >= 1) {
     ++run.result.backoffsWithRange;
-    run.result.backoffFractionSum += static_cast<double>(target - slot - 1) / static_cast<double>(upperEnd);
+    run.result.backoffFractionSum +=
+        static_cast<double>(target - slot - 1) / static_cast<double>(upperEnd);
   }
   run.collisions[n] = c;
   schedule(run, n, slot, target);
@@ -186,7 +198,8 @@ bool replaySlot(replay& run, int64_t slot) {
   for (int n = 0; n <= last; ++n) {
     if (attemptsIn(run, slot) == 1 && run.arrivalTimeSlot[n] == slot) {
       noteArrival(run, n, slot);
-      expectLine(run, std::string(stationText) + std::to_string(n) + std::string(successText), true);
+      expectLine(run, std::string(stationText) + std::to_string(n) + std::string(successText),
+                 true);
       expectSlotCloser(run);
       if (run.program.endsAtFirstSuccess) return true;
       run.arrivalTimeSlot[n] = slotAfterSuccess;

@@ -46,8 +46,8 @@ struct checkResult {
   int64_t farthestReachedJump = 0;      // the longest backoff whose target slot was examined
   int64_t firstSlotDraws = 0;           // first-slot draws, one per station
   std::array<int64_t, mostStations> firstSlotTwos{};  // first-slot draws of slot 2, per station
-  int64_t backoffsWithRange = 0;        // backoffs whose upper end was at least 1
-  double backoffFractionSum = 0;        // b / upper end summed over those backoffs
+  int64_t backoffsWithRange = 0;                      // backoffs whose upper end was at least 1
+  double backoffFractionSum = 0;                      // b / upper end summed over those backoffs
 };
 
 checkResult checkTrace(std::string_view trace, const std::vector<int32_t>& numbers,

@@ -57,13 +57,15 @@ std::vector<std::string> success(int n) { return {successLine(n), hyphens, ""}; 
 // upper end 6 mod 7 = 6). Slots 8 and 11 see no attempts.
 fixture fiveStations() {
   fixture trace{"five stations", traceCheck::backoffTrace5, {1, 0, 0, 0, 0, 6}, {}};
-  slot(trace, 0, {backoffLine(0, 2, 1), backoffLine(1, 1, 1), backoffLine(2, 2, 1),
-                  backoffLine(3, 2, 1), backoffLine(4, 2, 1)});
+  slot(trace, 0,
+       {backoffLine(0, 2, 1), backoffLine(1, 1, 1), backoffLine(2, 2, 1), backoffLine(3, 2, 1),
+        backoffLine(4, 2, 1)});
   slot(trace, 1, success(1));
-  slot(trace, 2, {backoffLine(0, 4, 2), backoffLine(1, 3, 1), backoffLine(2, 3, 2),
-                  backoffLine(3, 3, 2), backoffLine(4, 3, 2)});
-  slot(trace, 3, {backoffLine(1, 4, 2), backoffLine(2, 9, 3), backoffLine(3, 6, 3),
-                  backoffLine(4, 10, 3)});
+  slot(trace, 2,
+       {backoffLine(0, 4, 2), backoffLine(1, 3, 1), backoffLine(2, 3, 2), backoffLine(3, 3, 2),
+        backoffLine(4, 3, 2)});
+  slot(trace, 3,
+       {backoffLine(1, 4, 2), backoffLine(2, 9, 3), backoffLine(3, 6, 3), backoffLine(4, 10, 3)});
   slot(trace, 4, {backoffLine(0, 5, 3), backoffLine(1, 7, 3)});
   slot(trace, 5, success(0));
   slot(trace, 6, success(3));
@@ -79,8 +81,9 @@ fixture fiveStations() {
 // ends with the success's closer.
 fixture sixStationsSuccess() {
   fixture trace{"six stations, a success", traceCheck::backoffTrace6, {0}, {}};
-  slot(trace, 0, {backoffLine(0, 1, 1), backoffLine(1, 2, 1), backoffLine(2, 2, 1),
-                  backoffLine(3, 2, 1), backoffLine(4, 2, 1), backoffLine(5, 2, 1)});
+  slot(trace, 0,
+       {backoffLine(0, 1, 1), backoffLine(1, 2, 1), backoffLine(2, 2, 1), backoffLine(3, 2, 1),
+        backoffLine(4, 2, 1), backoffLine(5, 2, 1)});
   header(trace, 1);
   for (const std::string& line : success(0)) trace.lines.push_back(line);
   return trace;
@@ -90,8 +93,9 @@ fixture sixStationsSuccess() {
 // collide together in every slot up to slot 9, after whose closer the run ends.
 fixture sixStationsTenSlots() {
   fixture trace{"six stations, ten slots", traceCheck::backoffTrace6, {0}, {}};
-  slot(trace, 0, {backoffLine(0, 1, 1), backoffLine(1, 1, 1), backoffLine(2, 2, 1),
-                  backoffLine(3, 2, 1), backoffLine(4, 2, 1), backoffLine(5, 2, 1)});
+  slot(trace, 0,
+       {backoffLine(0, 1, 1), backoffLine(1, 1, 1), backoffLine(2, 2, 1), backoffLine(3, 2, 1),
+        backoffLine(4, 2, 1), backoffLine(5, 2, 1)});
   slot(trace, 1, {backoffLine(0, 2, 2), backoffLine(1, 2, 2)});
   for (int64_t t = 2; t <= 9; ++t) {
     std::vector<std::string> lines;
@@ -101,7 +105,16 @@ fixture sixStationsTenSlots() {
   return trace;
 }
 
-enum class edit { none, replace, remove, insertAfter, swapWithNext, cutAfter, append, dropLastNewline };
+enum class edit {
+  none,
+  replace,
+  remove,
+  insertAfter,
+  swapWithNext,
+  cutAfter,
+  append,
+  dropLastNewline
+};
 
 struct corruption {
   const char* name;
@@ -186,7 +199,8 @@ TEST_P(TraceChecker, ReportsTheFirstLineThatBreaksARule) {
   const corruption& row = GetParam();
   const fixture trace = row.makeFixture();
   const editedTrace edited = applyEdit(trace, row);
-  traceCheck::checkResult check = traceCheck::checkTrace(edited.text, trace.numbers, trace.program, row.end);
+  traceCheck::checkResult check =
+      traceCheck::checkTrace(edited.text, trace.numbers, trace.program, row.end);
   if (edited.faultLine == 0) {
     EXPECT_EQ(check.fault, "");
   } else {
@@ -200,9 +214,12 @@ const std::string cutIsValid = "valid";
 INSTANTIATE_TEST_SUITE_P(
     Corruptions, TraceChecker,
     testing::Values(
-        corruption{"FiveStationsAsWritten", fiveStations, traceEnd::stoppedEarly, edit::none, "", 0, ""},
-        corruption{"SixStationsSuccessAsWritten", sixStationsSuccess, traceEnd::byItsRules, edit::none, "", 0, ""},
-        corruption{"SixStationsTenSlotsAsWritten", sixStationsTenSlots, traceEnd::byItsRules, edit::none, "", 0, ""},
+        corruption{"FiveStationsAsWritten", fiveStations, traceEnd::stoppedEarly, edit::none, "", 0,
+                   ""},
+        corruption{"SixStationsSuccessAsWritten", sixStationsSuccess, traceEnd::byItsRules,
+                   edit::none, "", 0, ""},
+        corruption{"SixStationsTenSlotsAsWritten", sixStationsTenSlots, traceEnd::byItsRules,
+                   edit::none, "", 0, ""},
         corruption{"StoppedAfterABackoffLine", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
                    backoffLine(2, 9, 3), 0, cutIsValid},
         corruption{"StoppedAfterASlotHeader", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
@@ -213,28 +230,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "Checking time slot: 3", 0, "Checking time slot: 4"},
         corruption{"HeaderWithoutItsHyphens", fiveStations, traceEnd::stoppedEarly, edit::remove,
                    "Checking time slot: 6", -1, ""},
-        corruption{"FirstSlotDrawBeyondSlotTwo", fiveStations, traceEnd::stoppedEarly, edit::replace,
-                   backoffLine(0, 2, 1), 0, backoffLine(0, 3, 1)},
+        corruption{"FirstSlotDrawBeyondSlotTwo", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, backoffLine(0, 2, 1), 0, backoffLine(0, 3, 1)},
         corruption{"FirstSlotDrawIntoSlotZero", fiveStations, traceEnd::stoppedEarly, edit::replace,
                    backoffLine(2, 2, 1), 0, backoffLine(2, 0, 1)},
-        corruption{"FirstSlotDrawWithCountZero", fiveStations, traceEnd::stoppedEarly, edit::replace,
-                   backoffLine(3, 2, 1), 0, backoffLine(3, 2, 0)},
-        corruption{"BackoffBeyondTheRangeOfItsNumber", fiveStations, traceEnd::stoppedEarly, edit::replace,
-                   backoffLine(0, 4, 2), 0, backoffLine(0, 5, 2)},
+        corruption{"FirstSlotDrawWithCountZero", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, backoffLine(3, 2, 1), 0, backoffLine(3, 2, 0)},
+        corruption{"BackoffBeyondTheRangeOfItsNumber", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, backoffLine(0, 4, 2), 0, backoffLine(0, 5, 2)},
         corruption{"BackoffIntoItsOwnSlot", fiveStations, traceEnd::stoppedEarly, edit::replace,
                    backoffLine(2, 3, 2), 0, backoffLine(2, 2, 2)},
         corruption{"BackoffBeyondTheRangeOfTheReusedNumber", fiveStations, traceEnd::stoppedEarly,
                    edit::replace, backoffLine(4, 10, 3), 0, backoffLine(4, 11, 3)},
         corruption{"WrongCollisionCount", fiveStations, traceEnd::stoppedEarly, edit::replace,
                    backoffLine(2, 9, 3), 0, backoffLine(2, 9, 4)},
-        corruption{"CollisionCountKeptAfterASuccess", fiveStations, traceEnd::stoppedEarly, edit::replace,
-                   backoffLine(1, 3, 1), 0, backoffLine(1, 3, 2)},
-        corruption{"SuccessWhereTwoWereScheduled", fiveStations, traceEnd::stoppedEarly, edit::replace,
-                   backoffLine(0, 5, 3), 0, successLine(0)},
+        corruption{"CollisionCountKeptAfterASuccess", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, backoffLine(1, 3, 1), 0, backoffLine(1, 3, 2)},
+        corruption{"SuccessWhereTwoWereScheduled", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, backoffLine(0, 5, 3), 0, successLine(0)},
         corruption{"BackoffOfAStationAlone", fiveStations, traceEnd::stoppedEarly, edit::replace,
                    "Checking time slot: 5", 1, backoffLine(0, 6, 4)},
-        corruption{"SlotOneWinnerMissingInSlotTwo", fiveStations, traceEnd::stoppedEarly, edit::remove,
-                   backoffLine(1, 3, 1), 0, ""},
+        corruption{"SlotOneWinnerMissingInSlotTwo", fiveStations, traceEnd::stoppedEarly,
+                   edit::remove, backoffLine(1, 3, 1), 0, ""},
         corruption{"MissingNoAttemptLine", fiveStations, traceEnd::stoppedEarly, edit::remove,
                    "Checking time slot: 8", 1, ""},
         corruption{"NoAttemptLineInASlotWithStations", fiveStations, traceEnd::stoppedEarly,
@@ -247,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                    backoffLine(4, 10, 3), 0, backoffLine(4, 10, 3)},
         corruption{"MisspelledSuccessWord", fiveStations, traceEnd::stoppedEarly, edit::replace,
                    "Checking time slot: 6", 1, "\tStation 3 Sucess! "},
-        corruption{"SuccessWordWithoutItsBlank", fiveStations, traceEnd::stoppedEarly, edit::replace,
-                   "Checking time slot: 6", 1, "\tStation 3 Success!"},
+        corruption{"SuccessWordWithoutItsBlank", fiveStations, traceEnd::stoppedEarly,
+                   edit::replace, "Checking time slot: 6", 1, "\tStation 3 Success!"},
         corruption{"OneBlankBeforeCollisions", fiveStations, traceEnd::stoppedEarly, edit::replace,
                    backoffLine(3, 6, 3), 0, "\tStation 3: backing off to slot 6 collisions: 3"},
         corruption{"SlotWithALeadingZero", fiveStations, traceEnd::stoppedEarly, edit::replace,
@@ -259,13 +276,14 @@ INSTANTIATE_TEST_SUITE_P(
                    edit::cutAfter, "Checking time slot: 8", 1, ""},
         corruption{"StoppedInsideTheCloser", fiveStations, traceEnd::stoppedEarly, edit::cutAfter,
                    backoffLine(4, 10, 3), 1, ""},
-        corruption{"EndsInsideALine", fiveStations, traceEnd::stoppedEarly, edit::dropLastNewline, "", 0, ""},
-        corruption{"CloserAfterTheFinalSuccess", sixStationsSuccess, traceEnd::byItsRules, edit::append,
+        corruption{"EndsInsideALine", fiveStations, traceEnd::stoppedEarly, edit::dropLastNewline,
+                   "", 0, ""},
+        corruption{"CloserAfterTheFinalSuccess", sixStationsSuccess, traceEnd::byItsRules,
+                   edit::append, "", 0, hyphens},
+        corruption{"FinalSuccessWithoutItsCloser", sixStationsSuccess, traceEnd::byItsRules,
+                   edit::cutAfter, successLine(0), 0, ""},
+        corruption{"SlotTenAfterSlotNine", sixStationsTenSlots, traceEnd::byItsRules, edit::append,
                    "", 0, hyphens},
-        corruption{"FinalSuccessWithoutItsCloser", sixStationsSuccess, traceEnd::byItsRules, edit::cutAfter,
-                   successLine(0), 0, ""},
-        corruption{"SlotTenAfterSlotNine", sixStationsTenSlots, traceEnd::byItsRules, edit::append, "", 0,
-                   hyphens},
         corruption{"EndsBeforeSlotNine", sixStationsTenSlots, traceEnd::byItsRules, edit::cutAfter,
                    "Checking time slot: 9", -2, ""},
         corruption{"StoppedRunCutAfterSlotEight", sixStationsTenSlots, traceEnd::stoppedEarly,

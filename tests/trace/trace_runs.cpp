@@ -20,7 +20,7 @@ std::vector<numberFile> sampleFiles() {
   // Far more than a stopped run draws, also beyond the pipe's worth of trace that the reader
   // leaves unread when it stops.
   constexpr std::size_t length = 20000;
-  std::mt19937 fixedNumbers(12345);     // the same files in every test run
+  std::mt19937 fixedNumbers(12345);  // the same files in every test run
   std::uniform_int_distribution<int32_t> small(0, 9);
   std::uniform_int_distribution<int32_t> large(0, 2147483647);
   numberFile zeros{"zeros", std::vector<int32_t>(length, 0)};
@@ -48,7 +48,9 @@ std::vector<badFileCase> badFileCases() {
       {"Blank", " \n\t\n", {}, "Lumaro_part1_rn.txt: holds no numbers"},
       {"NotAnInteger", "x", {}, "Lumaro_part1_rn.txt:1: word 1 \"x\" is not a decimal integer"},
       {"Negative", "-1", {}, "Lumaro_part1_rn.txt:1: word 1 \"-1\" is negative"},
-      {"AboveTheRange", "0\n2147483648", {0},
+      {"AboveTheRange",
+       "0\n2147483648",
+       {0},
        "Lumaro_part1_rn.txt:2: word 2 \"2147483648\" is out of range (above 2147483647)"},
   };
 }
@@ -63,8 +65,8 @@ void expectStopAtBadWord(const harness::runResult& run, const badFileCase& bad,
     EXPECT_EQ(run.out, "");
     return;
   }
-  traceCheck::checkResult check =
-      traceCheck::checkTrace(run.out, bad.validNumbers, program, traceCheck::traceEnd::stoppedEarly);
+  traceCheck::checkResult check = traceCheck::checkTrace(run.out, bad.validNumbers, program,
+                                                         traceCheck::traceEnd::stoppedEarly);
   EXPECT_EQ(check.fault, "");
   EXPECT_TRUE(check.endsAtNumberRead) << run.out;
   EXPECT_EQ(check.numbersRead, static_cast<int64_t>(bad.validNumbers.size()));
@@ -77,7 +79,8 @@ traceCheck::checkResult expectValidRun(const harness::runResult& run, const numb
   EXPECT_EQ(check.fault, "") << "file: " << file.name;
   const bool warned = !run.err.empty();
   if (warned) {
-    EXPECT_TRUE(run.err.starts_with(programName + ": " + harness::randomNumberFile + ": out of numbers"))
+    EXPECT_TRUE(
+        run.err.starts_with(programName + ": " + harness::randomNumberFile + ": out of numbers"))
         << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one warning line: " << run.err;
   }
