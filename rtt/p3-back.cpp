@@ -33,6 +33,7 @@ constexpr int tableEntries = 1000;
 
 // Writes the time-out table of one parameter set to outputFileName. Returns false, after a
 // message on standard error, when the file could not be created, written or closed.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the file name is the call's own copy.
 bool calculations(float deltaVal, float deviationVal, std::string outputFileName) {
   // The first failure's errno, taken right after the operation that failed; errno is cleared
   // before each operation so that a value left by an earlier, successful call is not taken.

@@ -51,6 +51,7 @@ const std::vector<std::string>& tablesOfOneRun() {
     const harness::runResult result = harness::runIn(directory, program);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     std::vector<std::string> read;
+    read.reserve(std::size(tableNames));
     for (const std::string& name : tableNames) read.push_back(directory.read(name));
     return read;
   }();

@@ -21,7 +21,7 @@ const std::string program = BACKOFF_TRACE5;
 const std::string programName = "backoff-trace5";
 
 // Enough for the zero file to take collision counts far past 31 (about 170 slots).
-constexpr std::size_t shortRunBytes = 64 * 1024;
+constexpr std::size_t shortRunBytes = std::size_t{64} * 1024;
 
 // A station that succeeds in slot 1 and comes back in slot 2 needs exactly one of the five
 // first-slot draws to give slot 1 (chance 5/32); 21 runs of each of six files make it appear

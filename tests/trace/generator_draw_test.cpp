@@ -52,7 +52,9 @@ TEST(PendingSlotCounts, GiveTheCountsOfATableOfEverySlot) {
   std::mt19937 fixedJumps(2024);
   std::uniform_int_distribution<int> kind(0, 99);
   // Far jumps stay within the test's slots, so that those stations come back.
-  std::uniform_int_distribution<int64_t> near(0, 3), middle(0, 100), far(0, 100000);
+  std::uniform_int_distribution<int64_t> near(0, 3);
+  std::uniform_int_distribution<int64_t> middle(0, 100);
+  std::uniform_int_distribution<int64_t> far(0, 100000);
 
   generatorTrace::pendingSlotCounts timeArray{};
   std::map<int64_t, int32_t> everySlot;

@@ -149,10 +149,10 @@ int64_t attemptsIn(const replay& run, int64_t slot) {
   return entry == run.timeArray.end() ? 0 : entry->second;
 }
 
-void schedule(replay& run, int n, int64_t from, int64_t slot) {
-  run.arrivalTimeSlot[n] = slot;
+void schedule(replay& run, int n, int64_t from, int64_t target) {
+  run.arrivalTimeSlot[n] = target;
   run.scheduledIn[n] = from;
-  ++run.timeArray[slot];
+  ++run.timeArray[target];
 }
 
 void noteArrival(replay& run, int n, int64_t slot) {

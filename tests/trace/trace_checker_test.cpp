@@ -99,6 +99,7 @@ fixture sixStationsTenSlots() {
   slot(trace, 1, {backoffLine(0, 2, 2), backoffLine(1, 2, 2)});
   for (int64_t t = 2; t <= 9; ++t) {
     std::vector<std::string> lines;
+    lines.reserve(6);
     for (int n = 0; n < 6; ++n) lines.push_back(backoffLine(n, t + 1, n < 2 ? t + 1 : t));
     slot(trace, t, lines);
   }
@@ -152,13 +153,13 @@ editedTrace applyEdit(const fixture& trace, const corruption& row) {
     }
     case edit::remove: {
       std::size_t at = anchorIndex(trace, row);
-      lines.erase(lines.begin() + at);
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
       faultLine = at + 1;
       break;
     }
     case edit::insertAfter: {
       std::size_t at = anchorIndex(trace, row);
-      lines.insert(lines.begin() + at + 1, row.text);
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, row.text);
       faultLine = at + 2;
       break;
     }
