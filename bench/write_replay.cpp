@@ -1,6 +1,6 @@
 // write-replay: writes a captured trace to standard output with the same write(2) calls that
 // produced it, straight from memory, and prints on standard error how many nanoseconds the
-// writes took. This is the floor that a trace's output path is measured against: the same
+// writes took: on the wall clock, then in processor time of the process. This is the floor that a trace's output path is measured against: the same
 // bytes, the same calls, and no other work. Loading the files is not part of the time.
 //
 // usage: write-replay TRACE SIZES   (SIZES: one byte count per write, in order)
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   for (std::size_t size = 0; sizesFile >> size;) sizes.push_back(size);
 
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t startCpu = std::clock();
   std::size_t offset = 0;
   for (std::size_t size : sizes) {
     if (offset + size > trace.size()) break;
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
     offset += size;
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  std::fprintf(stderr, "%lld\n", static_cast<long long>(std::chrono::nanoseconds(elapsed).count()));
+  const double cpuSeconds = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+  std::fprintf(stderr, "%lld %lld\n",
+               static_cast<long long>(std::chrono::nanoseconds(elapsed).count()),
+               static_cast<long long>(cpuSeconds * 1e9));
   return 0;
 }

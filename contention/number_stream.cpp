@@ -155,9 +155,7 @@ std::string invalidWordMessage(const numberStream& stream, const numberWord& wor
   }
 }
 
-int32_t readNumber(numberStream& stream) {
-  // Once the file has run out, every later read finds its end again.
-  if (stream.reuseWarned) return stream.numFromFile;
+int32_t readNextNumber(numberStream& stream) {
   numberWord word = takeWord(stream);
   switch (word.status) {
     case wordStatus::number: stream.numFromFile = word.value; return stream.numFromFile;

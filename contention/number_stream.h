@@ -64,7 +64,12 @@ std::string invalidWordMessage(const numberStream& stream, const numberWord& wor
 // Reads the next number into numFromFile and returns it. An invalid word, an empty file or a
 // failed read ends the run with a message; an exhausted file gives the last number again,
 // with one warning the first time.
-int32_t readNumber(numberStream& stream);
+int32_t readNextNumber(numberStream& stream);  // the part that takes a word from the file
+inline int32_t readNumber(numberStream& stream) {
+  // Once the file has run out, every later read finds its end again.
+  if (stream.reuseWarned) return stream.numFromFile;
+  return readNextNumber(stream);
+}
 
 // Closes the file.
 void closeNumberStream(numberStream& stream);

@@ -45,15 +45,15 @@ void outputDetail::writeBuffer() {
   const char* data = buffer.bytes.data();
   std::size_t left = buffer.length;
   while (left > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, data, left);
-    if (written < 0) {
-      if (errno != EINTR) reportWriteError(errno);
-      // Interrupted before anything of this buffer went out: stopping here cuts no line.
-      if (stopSignal != 0 && left == buffer.length) stopBySignal();
+    const ssize_t written = ::write(STDOUT_FILENO, data, left);
+    if (written >= 0) {
+      data += written;
+      left -= static_cast<std::size_t>(written);
       continue;
     }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+    if (errno != EINTR) reportWriteError(errno);
+    // Interrupted before anything of this buffer went out: stopping here cuts no line.
+    if (stopSignal != 0 && left == buffer.length) stopBySignal();
   }
   buffer.length = 0;
   if (stopSignal != 0) stopBySignal();

@@ -5,20 +5,23 @@
 namespace contention {
 
 void printSlotHeader(int64_t slot) {
-  put(dashes);
-  put(check);
-  put(slot);
-  endLine();
+  char* at = lineStart(dashes.size() + check.size() + numberRoom + 1);
+  at = append(at, dashes);
+  at = append(at, check);
+  at = append(at, slot);
+  endLine(at);
 }
 
 void printBackoffLine(int stationNumber, const stations& station) {
-  put(stationStr);
-  put(int64_t{stationNumber});
-  put(backing);
-  put(station.arrivalTimeSlot);
-  put(collisionsStr);
-  put(station.collisions);
-  endLine();
+  char* at = lineStart(stationStr.size() + numberRoom + backing.size() + numberRoom +
+                       collisionsStr.size() + numberRoom + 1);
+  at = append(at, stationStr);
+  at = append(at, int64_t{stationNumber});
+  at = append(at, backing);
+  at = append(at, station.arrivalTimeSlot);
+  at = append(at, collisionsStr);
+  at = append(at, station.collisions);
+  endLine(at);
 }
 
 void printSlotCloser() {
