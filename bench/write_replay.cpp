@@ -1,15 +1,16 @@
 // write-replay: writes a captured trace to standard output with the same write(2) calls that
 // produced it, straight from memory, and prints on standard error how many nanoseconds the
-// writes took: on the wall clock, then in processor time of the process. This is the floor that a trace's output path is measured against: the same
-// bytes, the same calls, and no other work. Loading the files is not part of the time.
+// writes took: on the wall clock, then in processor time of the process. This is the floor
+// that a trace's output path is measured against: the same bytes, the same calls, and no
+// other work. Loading the files is not part of the time.
 //
 // usage: write-replay TRACE SIZES   (SIZES: one byte count per write, in order)
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
