@@ -13,7 +13,7 @@ void countAttempt(std::span<int32_t> timeArray, int64_t slot) {
   if (slot >= 0 && static_cast<uint64_t>(slot) < timeArray.size()) ++timeArray[slot];
 }
 
-void applyBackoff(stations& station, int32_t r, slotTables tables) {
+void applyBackoff(stations& station, int32_t r, const slotTables& tables) {
   station.arrivalTimeSlot += 1;
   station.collisions += 1;
   station.backoff = fileBackoff(station.collisions, r);
@@ -25,7 +25,7 @@ void applyBackoff(stations& station, int32_t r, slotTables tables) {
   }
 }
 
-void backoffDraw(stations& station, numberStream& inputFile, slotTables tables) {
+void backoffDraw(stations& station, numberStream& inputFile, const slotTables& tables) {
   applyBackoff(station, readNumber(inputFile), tables);
 }
 

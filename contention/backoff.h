@@ -27,9 +27,9 @@ void countAttempt(std::span<int32_t> timeArray, int64_t slot);
 
 // Applies the draw with number r to a station that collided: it moves on by one slot, counts
 // the collision and skips fileBackoff(collisions, r) slots; the attempt is counted in tables.
-void applyBackoff(stations& station, int32_t r, slotTables tables);
+void applyBackoff(stations& station, int32_t r, const slotTables& tables);
 
 // The whole draw: reads the next number of the stream and applies it.
-void backoffDraw(stations& station, numberStream& inputFile, slotTables tables);
+void backoffDraw(stations& station, numberStream& inputFile, const slotTables& tables);
 
 }  // namespace contention

@@ -34,6 +34,7 @@ constexpr std::string_view firstMarker = "\t\t<====\tSolution Part1a and Partb \
 std::array<stations, stationRecords> st{};
 std::array<int32_t, sizes.slots> timeArray{};
 std::array<timeSlot, sizes.slots> t{};
+const slotTables tables{timeArray, t};
 numberStream inputFile{};
 int32_t transmissions = 0;
 
@@ -72,7 +73,7 @@ bool stationStep(int n, int64_t s) {
     if (transmit(n, s)) return true;
   } else if (station.arrivalTimeSlot == s || s == 0) {
     if (s == 0) startInSlotZero(station);
-    backoffDraw(station, inputFile, {timeArray, t});
+    backoffDraw(station, inputFile, tables);
     printBackoffLine(n, station);
   } else if (timeArray[s] == 0 && n == lastStation) {
     put(noAttemptLine);

@@ -31,6 +31,7 @@ constexpr std::string_view stationZeroMarker = "\t\t<==== \tSolution Part1a and 
 std::array<stations, stationRecords> st{};
 std::array<int32_t, sizes.slots> timeArray{};
 std::array<timeSlot, sizes.slots> t{};
+const slotTables tables{timeArray, t};
 numberStream inputFile{};
 int32_t transmissions = 0;
 
@@ -60,7 +61,7 @@ bool stationStep(int n, int64_t s) {
   if (timeArray[s] == 1 && station.arrivalTimeSlot == s) {
     if (transmit(n)) return true;
   } else if (station.arrivalTimeSlot == s || s == 0) {
-    backoffDraw(station, inputFile, {timeArray, t});
+    backoffDraw(station, inputFile, tables);
     printBackoffLine(n, station);
   } else if (timeArray[s] == 0 && n == lastStation) {
     put(noAttemptLine);

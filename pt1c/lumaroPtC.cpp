@@ -36,6 +36,7 @@ constexpr std::string_view reportTitle = "Part1c: \n";
 std::array<stations, stationRecords> st{};
 std::array<int32_t, sizes.slots> timeArray{};
 std::array<timeSlot, sizes.slots> t{};
+const slotTables tables{timeArray, t};
 numberStream inputFile{};
 int32_t firstTransmissions = 0;
 
@@ -76,7 +77,7 @@ bool transmit(int n, int64_t s) {
 bool stationStep(int n, int64_t s) {
   stations& station = st[n];
   if (timeArray[s] == 1 && station.arrivalTimeSlot == s) return transmit(n, s);
-  if (station.arrivalTimeSlot == s) backoffDraw(station, inputFile, {timeArray, t});
+  if (station.arrivalTimeSlot == s) backoffDraw(station, inputFile, tables);
   return false;
 }
 
