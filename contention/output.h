@@ -116,7 +116,7 @@ inline char* append(char* at, int64_t number) {
   return at + last.length;
 }
 
-inline void lineEnd(char* at) {
+inline void lineEnd(const char* at) {
   outputDetail::outputBuffer& buffer = outputDetail::buffer;
   buffer.length = static_cast<std::size_t>(at - buffer.bytes.data());
 }
