@@ -9,37 +9,23 @@
 #include <string>
 #include <string_view>
 
+#include "expected_trace.h"
 #include "run_program.h"
 
 namespace {
 
+using namespace harness;
+
 const std::string program = PT1AB_SOLVER;
 
-const std::string dashes = std::string(50, '-') + "\n";
 const std::string firstMarker = "\t\t<====\tSolution Part1a and Partb \n";
 const std::string successMarker = "\t\t<==== \tSolution Part1b\n";
 const std::string finalMarker = "\t\t<====\tSolution Part1b \n";
 
-std::string slotHeader(int64_t s) {
-  return dashes + "Checking time slot: " + std::to_string(s) + "\n";
-}
-
-std::string slotCloser() { return dashes + "\n"; }
-
-std::string backoffLine(int n, int64_t slot, int64_t collisions) {
-  return "\tStation " + std::to_string(n) + ": backing off to slot " + std::to_string(slot) +
-         "  collisions: " + std::to_string(collisions) + "\n";
-}
-
-std::string successReport(int n, int64_t s, std::string_view time) {
-  return "Station " + std::to_string(n) + " has successfully transmitted\nin slot number " +
-         std::to_string(s) + " which is " + std::string(time) + " micro seconds";
-}
-
 // Slots from to last, both included, into which no station is scheduled.
 std::string emptySlots(int64_t from, int64_t last) {
   std::string out;
-  for (int64_t s = from; s <= last; ++s) out += slotHeader(s) + "\tNO ATTEMPTS\n" + slotCloser();
+  for (int64_t s = from; s <= last; ++s) out += slotHeader(s) + noAttemptLine + slotCloser();
   return out;
 }
 
@@ -61,29 +47,11 @@ std::string allCollideAgain(int64_t s) {
   return out + slotCloser();
 }
 
-// Compares outputs of many megabytes; on a mismatch it shows where, not both outputs whole.
-void expectSameBytes(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return;
-  auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-  const std::size_t at = static_cast<std::size_t>(a - actual.begin());
-  const std::size_t from = at < 200 ? 0 : at - 200;
-  ADD_FAILURE() << "outputs differ at byte " << at << " (lengths " << actual.size() << " and "
-                << expected.size() << ")\nactual:\n"
-                << actual.substr(from, 400) << "\nexpected:\n"
-                << expected.substr(from, 400);
-}
-
 // Standard error holds exactly one line, prefixed with the program's name.
 void expectOneMessage(const std::string& err) {
   EXPECT_EQ(err.rfind("pt1ab-solver: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_TRUE(err.ends_with('\n')) << err;
-}
-
-std::string repeated(std::string_view number, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out.append(number).append(" ");
-  return out;
 }
 
 TEST(Pt1abSolver, WorkedExampleEndsWithTheSixthSuccessByALowerStation) {

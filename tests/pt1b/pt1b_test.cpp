@@ -4,22 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "expected_trace.h"
 #include "run_program.h"
 
 namespace {
 
+using namespace harness;
+
 const std::string program = PT1B_SOLVER;
-const std::string hyphens(50, '-');
-
-std::string slotHeader(int64_t slot) {
-  return hyphens + "\nChecking time slot: " + std::to_string(slot) + "\n";
-}
-std::string backoffLine(int station, int64_t slot, int64_t collisions) {
-  return "\tStation " + std::to_string(station) + ": backing off to slot " + std::to_string(slot) +
-         "  collisions: " + std::to_string(collisions) + "\n";
-}
-std::string slotCloser() { return hyphens + "\n\n"; }
-
 struct goldenCase {
   const char* name;  // tests/golden/pt1b/NAME.txt holds the numbers, NAME.out the trace
 };
@@ -72,8 +64,7 @@ TEST(Pt1b, SlotLimitWithStationsInLockstep) {
   }
   harness::runResult run = harness::runWithNumbers(program, "0\n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_TRUE(run.out == expected)
-      << "trace differs; sizes " << run.out.size() << " and " << expected.size();
+  expectSameBytes(run.out, expected);
   EXPECT_EQ(run.err,
             "pt1b-solver: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for every "
             "later draw\n");
@@ -93,14 +84,13 @@ TEST(Pt1b, ExhaustedFileReusesItsLastNumber) {
         expected += backoffLine(station, slot + 4, (slot + 2) / 4 + 1);
       }
     } else {
-      expected += "\tNO ATTEMPTS\n";
+      expected += noAttemptLine;
     }
     expected += slotCloser();
   }
   harness::runResult run = harness::runWithNumbers(program, "1 3");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_TRUE(run.out == expected)
-      << "trace differs; sizes " << run.out.size() << " and " << expected.size();
+  expectSameBytes(run.out, expected);
   EXPECT_EQ(run.err,
             "pt1b-solver: Lumaro_part1_rn.txt: out of numbers after word 2; using 3 for every "
             "later draw\n");

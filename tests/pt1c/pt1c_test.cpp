@@ -8,23 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "expected_trace.h"
 #include "run_program.h"
 
 namespace {
+
+using namespace harness;
 
 const std::string program = PT1C_SOLVER;
 
 std::string finalReport(int n, int64_t s, std::string_view time) {
   const std::string asterisks = std::string(52, '*') + "\n";
   return "\n" + asterisks + "Part1c: \n" + asterisks + "Checking time slot: " + std::to_string(s) +
-         "\nStation " + std::to_string(n) + " has successfully transmitted\nin slot number " +
-         std::to_string(s) + " which is " + std::string(time) + " micro seconds\n";
-}
-
-std::string repeated(std::string_view number, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out.append(number).append(" ");
-  return out;
+         "\n" + successReport(n, s, time) + "\n";
 }
 
 // Numbers that give stations 0 to 3 their first successes in slots 1, 3, 5 and 7, gather all
