@@ -36,24 +36,34 @@ extern "C" void requestStop(int signal) { stopSignal = signal; }
   fail(std::string("cannot write standard output: ") + std::strerror(error));
 }
 
+// The rest of a write that did not go out whole in one call: a partial write goes on where it
+// stopped, an interrupted one is tried again, a failed one is reported.
+void writeRest(std::size_t written) {
+  const char* data = buffer.bytes.data() + written;
+  std::size_t left = buffer.length - written;
+  while (left > 0) {
+    // Nothing of this buffer has gone out yet: stopping here cuts no line.
+    if (stopSignal != 0 && left == buffer.length) stopBySignal();
+    const ssize_t count = ::write(STDOUT_FILENO, data, left);
+    if (count >= 0) {
+      data += count;
+      left -= static_cast<std::size_t>(count);
+    } else if (errno != EINTR) {
+      reportWriteError(errno);
+    }
+  }
+}
+
 }  // namespace
 
 outputDetail::outputBuffer outputDetail::buffer{};
 
-// Hands the buffer to the kernel; a partial write goes on where it stopped.
+// Hands the buffer to the kernel, as a rule in one write(2).
 void outputDetail::writeBuffer() {
-  const char* data = buffer.bytes.data();
-  std::size_t left = buffer.length;
-  while (left > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, data, left);
-    if (written >= 0) {
-      data += written;
-      left -= static_cast<std::size_t>(written);
-      continue;
-    }
-    if (errno != EINTR) reportWriteError(errno);
-    // Interrupted before anything of this buffer went out: stopping here cuts no line.
-    if (stopSignal != 0 && left == buffer.length) stopBySignal();
+  const ssize_t written = ::write(STDOUT_FILENO, buffer.bytes.data(), buffer.length);
+  if (written != static_cast<ssize_t>(buffer.length)) {
+    if (written < 0 && errno != EINTR) reportWriteError(errno);
+    writeRest(written < 0 ? 0 : static_cast<std::size_t>(written));
   }
   buffer.length = 0;
   if (stopSignal != 0) stopBySignal();
