@@ -45,6 +45,9 @@ inline constexpr std::size_t stationRecords = 6;
 inline constexpr programSizes pt1bSizes{6, 100000};
 inline constexpr programSizes pt1abSizes{6, 100000};
 inline constexpr programSizes pt1cSizes{5, 100000};
+// The generator traces keep their counts in a few entries of fixed memory, not in a table
+// (trace5/pending_slot_counts.h): backoff-trace5 goes on past its 10000 slots, and
+// backoff-trace6 examines only its ten.
 inline constexpr programSizes trace5Sizes{5, 10000};
 inline constexpr programSizes trace6Sizes{6, 10};
 
