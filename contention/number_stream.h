@@ -61,10 +61,12 @@ numberWord takeWord(numberStream& stream);
 // `Lumaro_part1_rn.txt:3: word 14 "5abc" is not a decimal integer`.
 std::string invalidWordMessage(const numberStream& stream, const numberWord& word);
 
+// The part of readNumber that takes a word from the file.
+int32_t readNextNumber(numberStream& stream);
+
 // Reads the next number into numFromFile and returns it. An invalid word, an empty file or a
 // failed read ends the run with a message; an exhausted file gives the last number again,
 // with one warning the first time.
-int32_t readNextNumber(numberStream& stream);  // the part that takes a word from the file
 inline int32_t readNumber(numberStream& stream) {
   // Once the file has run out, every later read finds its end again.
   if (stream.reuseWarned) return stream.numFromFile;
