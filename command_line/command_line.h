@@ -1,0 +1,61 @@
+// The command-line conventions of the companion programs, as GNU tools have them: --help and
+// --version, a usage error with exit status 2, and messages "program: file:line: message".
+//
+// Each program defines contention::programName and an option table for getopt_long that
+// holds helpOption and versionOption; takeStandardOption() deals with those two and with
+// every option getopt_long rejects.
+#pragma once
+
+#include <getopt.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace commandLine {
+
+// What --help, --version and a usage error show of a program.
+struct programDescription {
+  std::string_view usage;  // the usage line after "Usage: ", such as "rtt-plot [--svg] [FILE...]"
+  std::string_view help;   // the rest of the --help text: what it does, its options; ends in \n
+};
+
+// The exit status of a usage error: a wrong option, a missing or extra operand.
+inline constexpr int usageErrorStatus = 2;
+
+// The values getopt_long returns for --help and --version; outside the range of short options.
+inline constexpr int helpOption = 0x100;
+inline constexpr int versionOption = 0x101;
+
+// The two entries of an option table for --help and --version.
+inline constexpr option helpEntry{"help", no_argument, nullptr, helpOption};
+inline constexpr option versionEntry{"version", no_argument, nullptr, versionOption};
+
+// The project's version, as --version prints it.
+std::string_view projectVersion();
+
+// Parses the next option like getopt_long, with getopt_long's own messages turned off; the
+// caller passes the short options without the leading ':' (it is added here).
+int nextOption(int argc, char* const argv[], const char* shortOptions, const option* longOptions);
+
+// Handles the result of nextOption() that the program's own options do not take: --help and
+// --version print and exit 0, a rejected option is a usage error. Returns for nothing else
+// (an unexpected value is reported as a usage error too).
+[[noreturn]] void takeStandardOption(int result, int argc, char* const argv[],
+                                     const programDescription& description);
+
+// Prints the usage line and the help text on standard output and exits with status 0.
+[[noreturn]] void exitWithHelp(const programDescription& description);
+
+// Prints "program (lumaro-traces) VERSION" on standard output and exits with status 0.
+[[noreturn]] void exitWithVersion();
+
+// Prints "program: message", the usage line and a pointer to --help on standard error and
+// exits with status 2.
+[[noreturn]] void exitWithUsageError(const programDescription& description,
+                                     std::string_view message);
+
+// Prints "program: file:line: message" on standard error and exits with status 1, after what
+// standard output holds so far has been written out.
+[[noreturn]] void failAt(std::string_view file, int64_t line, std::string_view message);
+
+}  // namespace commandLine
