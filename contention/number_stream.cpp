@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "failure.h"
+#include "stop_request.h"
 
 namespace contention {
 namespace {
@@ -28,9 +29,13 @@ bool isDigit(int byte) { return byte >= '0' && byte <= '9'; }
 bool refill(numberStream& stream) {
   if (stream.endOfFile || stream.readError != 0) return false;
   ssize_t count;
+  // A FIFO may keep the run waiting here for as long as its writer likes; a stop request
+  // ends the wait.
+  beginInputWait();
   do {
     count = ::read(stream.descriptor, stream.buffer.data(), stream.buffer.size());
   } while (count < 0 && errno == EINTR);
+  endInputWait();
   if (count < 0) {
     stream.readError = errno;
     return false;
@@ -75,6 +80,47 @@ std::string shownText(const numberWord& word) {
 
 std::string errorText(int error) { return std::strerror(error); }
 
+// What the bytes of a word have shown so far.
+struct wordShape {
+  bool minus;          // it began with "-"
+  bool digits;         // it holds a digit
+  bool malformed;      // it holds a byte that is neither a leading sign nor a digit
+  uint64_t magnitude;  // its digits' value; stops growing once past every valid number
+};
+
+void takeByte(wordShape& shape, int byte, bool first) {
+  if (first && (byte == '+' || byte == '-')) {
+    shape.minus = byte == '-';
+  } else if (isDigit(byte)) {
+    shape.digits = true;
+    if (shape.magnitude <= largestNumber)
+      shape.magnitude = shape.magnitude * 10 + static_cast<uint64_t>(byte - '0');
+  } else {
+    shape.malformed = true;
+  }
+}
+
+// Whether no further byte can make the word a valid number.
+bool cannotBeNumber(const wordShape& shape) {
+  return shape.malformed || (shape.minus && shape.magnitude != 0) ||
+         shape.magnitude > largestNumber;
+}
+
+// The verdict on a word from what its bytes showed; a fault of its form comes first.
+numberWord judgedWord(numberWord word, const wordShape& shape) {
+  if (shape.malformed || !shape.digits) {
+    word.status = wordStatus::notInteger;
+  } else if (shape.minus && shape.magnitude != 0) {
+    word.status = wordStatus::negative;
+  } else if (shape.magnitude > largestNumber) {
+    word.status = wordStatus::outOfRange;
+  } else {
+    word.status = wordStatus::number;
+    word.value = static_cast<int32_t>(shape.magnitude);
+  }
+  return word;
+}
+
 }  // namespace
 
 int openNumberStream(numberStream& stream, const char* name) {
@@ -82,7 +128,13 @@ int openNumberStream(numberStream& stream, const char* name) {
   stream.descriptor = -1;
   stream.name = name;
   stream.line = 1;
-  int descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO waits for its writer; a stop request ends the wait.
+  beginInputWait();
+  int descriptor;
+  do {
+    descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  endInputWait();
   if (descriptor < 0) return errno;
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -110,38 +162,23 @@ numberWord takeWord(numberStream& stream) {
 
   word.index = ++stream.wordsTaken;
   word.line = stream.line;
-  bool minus = false;
-  bool digits = false;
-  bool malformed = false;
-  uint64_t magnitude = 0;  // stops growing once it is past every valid number
+  wordShape shape{};
   do {
     if (word.length < word.text.size()) word.text[word.length] = static_cast<char>(byte);
-    if (word.length == 0 && (byte == '+' || byte == '-')) {
-      minus = byte == '-';
-    } else if (isDigit(byte)) {
-      digits = true;
-      if (magnitude <= largestNumber)
-        magnitude = magnitude * 10 + static_cast<uint64_t>(byte - '0');
-    } else {
-      malformed = true;
-    }
+    takeByte(shape, byte, word.length == 0);
     ++word.length;
+    // Once the message's bytes are in hand, a word that can no longer be a number is judged
+    // at once: the rest of it may be endless (a link to /dev/zero). A valid word is read to
+    // its end however long it is, in fixed memory (ten thousand zeros before a 5 are a 5).
+    if (word.length > word.text.size() && cannotBeNumber(shape)) return judgedWord(word, shape);
     byte = nextByte(stream);
   } while (byte >= 0 && !isWhiteSpace(byte));
 
   if (byte == readFailed) {
     word.status = wordStatus::readFailed;
-  } else if (malformed || !digits) {
-    word.status = wordStatus::notInteger;
-  } else if (minus && magnitude != 0) {
-    word.status = wordStatus::negative;
-  } else if (magnitude > largestNumber) {
-    word.status = wordStatus::outOfRange;
-  } else {
-    word.status = wordStatus::number;
-    word.value = static_cast<int32_t>(magnitude);
+    return word;
   }
-  return word;
+  return judgedWord(word, shape);
 }
 
 std::string invalidWordMessage(const numberStream& stream, const numberWord& word) {

@@ -4,7 +4,8 @@
 // Words are separated by white space (blank, tab, newline, carriage return, vertical tab, form
 // feed). A word is a number when it is an optional sign followed by decimal digits and its
 // value lies in 0 ... 2147483647 ("-0" is 0). Anything else stops the run with a message that
-// names the file, the word and its position; a word that is never taken is never judged.
+// names the file, the word and its position; a word that is never taken is never judged, and
+// an invalid word is judged as soon as the bytes that its message shows have been read.
 // When the file runs out, the last number taken is used again for every later draw.
 #pragma once
 
@@ -44,7 +45,9 @@ struct numberWord {
   int64_t index;                           // position of the word in the file, counted from 1
   int64_t line;                            // line on which the word stands, counted from 1
   std::array<char, shownWordLength> text;  // the word's first bytes
-  std::size_t length;                      // the word's whole length in bytes
+  // The word's length in bytes; for a word judged invalid before its end, the bytes taken of
+  // it, which are more than the message shows.
+  std::size_t length;
 };
 
 // Opens the file for reading. Returns 0, or the errno that explains why it cannot be read

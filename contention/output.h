@@ -154,8 +154,4 @@ void flushOutput();
 // Writes out the buffer at the end of a run and gives the exit status of the run: 0.
 int finishOutput();
 
-// From now on SIGINT and SIGTERM stop the process between two writes, so that a reader of
-// an endless trace receives only whole lines. The process then ends by that signal.
-void stopBetweenWritesOnSignals();
-
 }  // namespace contention

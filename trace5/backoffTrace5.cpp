@@ -6,6 +6,7 @@
 #include "generator_trace.h"
 #include "output.h"
 #include "records.h"
+#include "stop_request.h"
 
 namespace contention {
 const char* const programName = "backoff-trace5";

@@ -89,6 +89,46 @@ TEST(NumberStream, MessageNamesTheFileTheWordAndItsPosition) {
   closeNumberStream(stream);
 }
 
+// A word that can no longer be a number is judged once the 40 bytes its message shows have
+// been read: the rest of it is never read, so a file without end such as /dev/zero fails at
+// once. A valid word is read to its end, however long.
+TEST(NumberStream, LongInvalidWordIsJudgedByItsFirstBytes) {
+  const std::string forty(40, '7');
+  const std::string zeros(10000, '0');
+  struct longWordCase {
+    std::string content;
+    std::string message;    // after "NAME:"
+    std::size_t bytesRead;  // of the invalid word, up to the byte that decided
+  };
+  const std::vector<longWordCase> cases = {
+      {"1\n\n" + forty + "7x" + std::string(1 << 20, 'y'),
+       "3: word 2 \"" + forty + "...\" is out of range (above 2147483647)", 41},
+      {"9 -" + zeros + "5" + std::string(1 << 20, '0'),
+       "1: word 2 \"-" + std::string(39, '0') + "...\" is negative", 10002},
+      {zeros + "5x" + std::string(1 << 20, 'y'),
+       "1: word 1 \"" + std::string(40, '0') + "...\" is not a decimal integer", 10002},
+  };
+  for (const longWordCase& c : cases) {
+    numberFile file(c.content);
+    static numberStream stream;
+    ASSERT_EQ(openNumberStream(stream, file.path.c_str()), 0);
+    numberWord word = takeWord(stream);
+    while (word.status == wordStatus::number) word = takeWord(stream);
+    EXPECT_EQ(invalidWordMessage(stream, word), file.path + ":" + c.message);
+    EXPECT_EQ(word.length, c.bytesRead) << "the rest of the word was read";
+    closeNumberStream(stream);
+  }
+
+  static numberStream endless;
+  alarm(20);  // a read to the end of /dev/zero would never return
+  ASSERT_EQ(openNumberStream(endless, "/dev/zero"), 0);
+  numberWord word = takeWord(endless);
+  alarm(0);
+  EXPECT_EQ(word.status, wordStatus::notInteger);
+  EXPECT_EQ(word.index, 1);
+  closeNumberStream(endless);
+}
+
 TEST(NumberStream, ExhaustedFileGivesItsLastNumberAgainWithOneWarning) {
   numberFile file("4 9\n");
   static numberStream stream;
