@@ -1,0 +1,62 @@
+// The slots a chart draws, collected from a trace in memory that depends on the window alone,
+// and what each cell of the chart shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records.h"
+#include "trace_slots.h"
+
+namespace chart {
+
+// The most slots one chart draws: a longer trace needs a window of --slots.
+inline constexpr int64_t widestWindow = 1000;
+
+// The slots asked for with --slots FIRST-LAST; either end may be left open.
+struct slotWindow {
+  int64_t first;
+  std::optional<int64_t> last;
+};
+
+// No pending attempt: the station's latest line was a success, or it has none yet.
+inline constexpr int64_t noAttempt = -1;
+
+// The slots of the window as the trace holds them.
+struct chartSlots {
+  std::vector<slotRecord> slots;  // consecutive, from the window's first slot on
+  int stations;                   // stations 0 to stations - 1 have rows
+  // For each station, the slot of the attempt it waits for as the window begins, or noAttempt.
+  std::array<int64_t, contention::stationRecords> pendingAtStart;
+};
+
+// Reads the trace from path ("-": standard input) and keeps the slots of the window. Reading
+// stops after the window's last slot, so an endless trace is no obstacle. A window or trace
+// beyond widestWindow slots, a trace without a whole slot in the window, or a line that does
+// not fit a trace stops the run with a message.
+chartSlots readWindow(const std::string& path, const slotWindow& window);
+
+// What a station's cell shows.
+enum class cellKind : uint8_t { blank, waiting, collision, success };
+
+// What the channel's cell shows.
+struct channelCell {
+  int senders;  // stations that sent in the slot
+  bool collided;
+};
+
+// The cells of the chart, row by row: cells[station][i] is slot slots[i] of that station.
+struct chartCells {
+  std::vector<std::vector<cellKind>> stations;
+  std::vector<channelCell> channel;
+};
+
+chartCells cellsOf(const chartSlots& chart);
+
+// The slots in which a station sent alone, within the window.
+std::vector<int64_t> successSlots(const chartSlots& chart, int station);
+
+}  // namespace chart

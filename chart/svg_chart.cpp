@@ -1,0 +1,387 @@
+#include "svg_chart.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "svg_writer.h"
+
+namespace chart {
+namespace {
+
+using svg::number;
+
+// Colours of the Okabe-Ito palette, told apart with every common colour-vision deficiency;
+// each event has a letter as well, so the chart also reads in grey.
+constexpr std::string_view collisionFill = "#D55E00";  // vermillion
+constexpr std::string_view successFill = "#0072B2";    // blue
+constexpr std::string_view idleFill = "#BBBBBB";
+constexpr std::string_view waitingFill = "#EEEEEE";
+constexpr std::string_view blankStroke = "#DDDDDD";
+constexpr std::string_view ink = "#222222";
+constexpr std::string_view onColour = "#FFFFFF";
+
+// The grid, in pixels.
+constexpr int64_t gridLeft = 120;    // room for the row labels
+constexpr int64_t columnPitch = 44;  // one slot
+constexpr int64_t cellSize = 36;
+constexpr int64_t cellInset = (columnPitch - cellSize) / 2;
+constexpr int64_t headingBaseline = 32;
+constexpr int64_t slotNumberBaseline = 68;
+constexpr int64_t firstRowTop = 104;    // leaves room for the arcs above the first row
+constexpr int64_t rowPitch = 64;        // a row of cells and the arcs above it
+constexpr int64_t arcHeight = 30;       // of the control point above the cell tops
+constexpr int64_t arcEndInset = 6;      // arcs leave and reach a cell off its centre
+constexpr int64_t letterBaseline = 26;  // within a cell
+constexpr int64_t rightMargin = 40;
+constexpr int64_t narrowestPicture = 640;
+constexpr int64_t legendLine = 34;
+constexpr int64_t legendColumn = 320;
+
+struct layout {
+  int64_t firstSlot;
+  int64_t lastSlot;
+  int64_t columns;
+  int64_t channelTop;
+  int64_t sendersBaseline;
+  int64_t legendTop;
+  int64_t width;
+  int64_t height;
+};
+
+layout layoutOf(const chartSlots& chart) {
+  layout at{};
+  at.firstSlot = chart.slots.front().slot;
+  at.lastSlot = chart.slots.back().slot;
+  at.columns = static_cast<int64_t>(chart.slots.size());
+  at.channelTop = firstRowTop + (chart.stations - 1) * rowPitch + cellSize + 20;
+  at.sendersBaseline = at.channelTop + cellSize + 22;
+  at.legendTop = at.sendersBaseline + 30;
+  at.width = std::max(narrowestPicture, gridLeft + at.columns * columnPitch + rightMargin);
+  at.height = at.legendTop + 3 * legendLine + 10;
+  return at;
+}
+
+int64_t cellLeft(int64_t column) { return gridLeft + column * columnPitch + cellInset; }
+int64_t columnCentre(int64_t column) { return gridLeft + column * columnPitch + columnPitch / 2; }
+int64_t stationTop(int station) { return firstRowTop + station * rowPitch; }
+
+// A filled cell with its letter, inside the element that is open.
+void cell(svg::document& out, int64_t left, int64_t top, std::string_view fill,
+          std::string_view letter, std::string_view letterColour) {
+  svg::empty(out, "rect",
+             {{"x", number(left)},
+              {"y", number(top)},
+              {"width", number(cellSize)},
+              {"height", number(cellSize)},
+              {"rx", "4"},
+              {"fill", std::string(fill)}});
+  svg::textElement(out, "text",
+                   {{"x", number(left + cellSize / 2)},
+                    {"y", number(top + letterBaseline)},
+                    {"text-anchor", "middle"},
+                    {"font-size", "20"},
+                    {"font-weight", "bold"},
+                    {"fill", std::string(letterColour)}},
+                   letter);
+}
+
+std::string stationName(int station) { return "Station " + std::to_string(station); }
+
+void collisionMark(svg::document& out, int station, int64_t column, int64_t slot,
+                   const stationEvent& event) {
+  const int64_t backoff = event.next - slot - 1;
+  svg::open(out, "g",
+            {{"class", "collision"},
+             {"data-station", number(station)},
+             {"data-slot", number(slot)},
+             {"data-next", number(event.next)},
+             {"data-collisions", number(event.collisions)}});
+  svg::title(out, stationName(station) + " in slot " + number(slot) +
+                      ": sent and collided (collision " + number(event.collisions) +
+                      "); backs off " + number(backoff) + " slots and tries again in slot " +
+                      number(event.next));
+  cell(out, cellLeft(column), stationTop(station), collisionFill, "x", onColour);
+  svg::close(out, "g");
+}
+
+void successMark(svg::document& out, int station, int64_t column, int64_t slot) {
+  svg::open(out, "g",
+            {{"class", "success"}, {"data-station", number(station)}, {"data-slot", number(slot)}});
+  svg::title(out, stationName(station) + " in slot " + number(slot) + ": sent alone, a success");
+  cell(out, cellLeft(column), stationTop(station), successFill, "S", onColour);
+  svg::close(out, "g");
+}
+
+void waitingCell(svg::document& out, int station, int64_t column) {
+  svg::open(out, "g", {{"class", "waiting"}});
+  cell(out, cellLeft(column), stationTop(station), waitingFill, ".", ink);
+  svg::close(out, "g");
+}
+
+void blankCell(svg::document& out, int station, int64_t column) {
+  svg::empty(out, "rect",
+             {{"class", "blank"},
+              {"x", number(cellLeft(column))},
+              {"y", number(stationTop(station))},
+              {"width", number(cellSize)},
+              {"height", number(cellSize)},
+              {"rx", "4"},
+              {"fill", "none"},
+              {"stroke", std::string(blankStroke)}});
+}
+
+// The arc from a collision to the next attempt, or to the right edge when that lies beyond
+// the window, labelled with the backoff.
+void backoffArc(svg::document& out, const layout& at, int station, int64_t column, int64_t slot,
+                const stationEvent& event) {
+  const int64_t backoff = event.next - slot - 1;
+  const bool inWindow = event.next <= at.lastSlot;
+  const int64_t from = columnCentre(column) + arcEndInset;
+  const int64_t to = inWindow ? columnCentre(event.next - at.firstSlot) - arcEndInset
+                              : gridLeft + at.columns * columnPitch + 14;
+  const int64_t y = stationTop(station) - 2;
+  const int64_t middle = (from + to) / 2;
+  svg::empty(out, "path",
+             {{"class", "backoff-arc"},
+              {"d", "M" + number(from) + "," + number(y) + " Q" + number(middle) + "," +
+                        number(y - arcHeight) + " " + number(to) + "," + number(y)},
+              {"fill", "none"},
+              {"stroke", std::string(ink)},
+              {"stroke-width", "1.5"},
+              {"marker-end", "url(#arrow)"}});
+  const std::string label =
+      "b=" + number(backoff) + (inWindow ? "" : ", to slot " + number(event.next));
+  svg::textElement(out, "text",
+                   {{"class", "backoff-label"},
+                    {"x", number(middle)},
+                    {"y", number(y - arcHeight / 2 - 3)},
+                    {"text-anchor", "middle"},
+                    {"font-size", "13"},
+                    {"fill", std::string(ink)},
+                    {"stroke", "#FFFFFF"},
+                    {"stroke-width", "3"},
+                    {"paint-order", "stroke"}},
+                   label);
+}
+
+void arrowHead(svg::document& out) {
+  svg::open(out, "defs", {});
+  svg::open(out, "marker",
+            {{"id", "arrow"},
+             {"viewBox", "0 0 10 10"},
+             {"refX", "9"},
+             {"refY", "5"},
+             {"markerWidth", "7"},
+             {"markerHeight", "7"},
+             {"orient", "auto"}});
+  svg::empty(out, "path", {{"d", "M0,0 L10,5 L0,10 z"}, {"fill", std::string(ink)}});
+  svg::close(out, "marker");
+  svg::close(out, "defs");
+}
+
+void rowLabel(svg::document& out, int64_t top, std::string_view text) {
+  svg::textElement(out, "text",
+                   {{"class", "row-label"},
+                    {"x", number(gridLeft - 12)},
+                    {"y", number(top + letterBaseline - 2)},
+                    {"text-anchor", "end"},
+                    {"font-size", "17"},
+                    {"fill", std::string(ink)}},
+                   text);
+}
+
+// Slot numbers above the columns; wide numbers only above every second or third column.
+void slotNumbers(svg::document& out, const layout& at) {
+  const std::size_t digits = std::to_string(at.lastSlot).size();
+  const int64_t every = digits <= 4 ? 1 : digits <= 8 ? 2 : 3;
+  svg::textElement(out, "text",
+                   {{"class", "row-label"},
+                    {"x", number(gridLeft - 12)},
+                    {"y", number(slotNumberBaseline)},
+                    {"text-anchor", "end"},
+                    {"font-size", "15"},
+                    {"fill", std::string(ink)}},
+                   "slot");
+  for (int64_t column = 0; column < at.columns; column += every) {
+    svg::textElement(out, "text",
+                     {{"class", "slot-number"},
+                      {"x", number(columnCentre(column))},
+                      {"y", number(slotNumberBaseline)},
+                      {"text-anchor", "middle"},
+                      {"font-size", "15"},
+                      {"fill", std::string(ink)}},
+                     number(at.firstSlot + column));
+  }
+}
+
+void stationRow(svg::document& out, const layout& at, const chartSlots& chart,
+                const chartCells& cells, int station) {
+  rowLabel(out, stationTop(station), "station " + std::to_string(station));
+  const auto n = static_cast<std::size_t>(station);
+  for (int64_t column = 0; column < at.columns; ++column) {
+    const auto i = static_cast<std::size_t>(column);
+    const slotRecord& record = chart.slots[i];
+    switch (cells.stations[n][i]) {
+      case cellKind::blank: blankCell(out, station, column); break;
+      case cellKind::waiting: waitingCell(out, station, column); break;
+      case cellKind::collision:
+        collisionMark(out, station, column, record.slot, record.events[n]);
+        backoffArc(out, at, station, column, record.slot, record.events[n]);
+        break;
+      case cellKind::success: successMark(out, station, column, record.slot); break;
+    }
+  }
+}
+
+void channelMark(svg::document& out, const layout& at, int64_t column, int64_t slot,
+                 const channelCell& channel) {
+  const int64_t left = cellLeft(column);
+  if (channel.senders == 0) {
+    svg::open(out, "g", {{"class", "idle"}, {"data-slot", number(slot)}});
+    svg::title(out, "Slot " + number(slot) + ": nobody sent");
+    cell(out, left, at.channelTop, idleFill, "-", ink);
+  } else if (channel.collided) {
+    svg::open(out, "g", {{"class", "channel-collision"}});
+    svg::title(out, "Slot " + number(slot) + ": " + number(channel.senders) +
+                        " stations sent and collided");
+    cell(out, left, at.channelTop, collisionFill, "X", onColour);
+  } else {
+    svg::open(out, "g", {{"class", "channel-success"}});
+    svg::title(out, "Slot " + number(slot) + ": one station sent alone, a success");
+    cell(out, left, at.channelTop, successFill, "S", onColour);
+  }
+  svg::close(out, "g");
+  if (!channel.collided) return;
+  svg::textElement(out, "text",
+                   {{"class", "senders"},
+                    {"x", number(columnCentre(column))},
+                    {"y", number(at.sendersBaseline)},
+                    {"text-anchor", "middle"},
+                    {"font-size", "17"},
+                    {"fill", std::string(ink)}},
+                   number(channel.senders));
+}
+
+void channelRows(svg::document& out, const layout& at, const chartSlots& chart,
+                 const chartCells& cells) {
+  rowLabel(out, at.channelTop, "channel");
+  svg::textElement(out, "text",
+                   {{"class", "row-label"},
+                    {"x", number(gridLeft - 12)},
+                    {"y", number(at.sendersBaseline)},
+                    {"text-anchor", "end"},
+                    {"font-size", "15"},
+                    {"fill", std::string(ink)}},
+                   "senders");
+  for (int64_t column = 0; column < at.columns; ++column) {
+    const auto i = static_cast<std::size_t>(column);
+    channelMark(out, at, column, chart.slots[i].slot, cells.channel[i]);
+  }
+}
+
+struct legendEntry {
+  std::string_view fill;
+  std::string_view letter;
+  std::string_view letterColour;
+  std::string_view meaning;
+};
+
+constexpr legendEntry legendEntries[] = {
+    {collisionFill, "x", onColour, "sent and collided"},
+    {successFill, "S", onColour, "sent alone: a success"},
+    {waitingFill, ".", ink, "waits for its next attempt"},
+    {idleFill, "-", ink, "channel: nobody sent"},
+    {collisionFill, "X", onColour, "channel: collision, senders below"},
+};
+
+constexpr int64_t legendSwatch = 26;
+
+void legendItem(svg::document& out, int64_t left, int64_t top, const legendEntry& entry) {
+  svg::empty(out, "rect",
+             {{"x", number(left)},
+              {"y", number(top)},
+              {"width", number(legendSwatch)},
+              {"height", number(legendSwatch)},
+              {"rx", "3"},
+              {"fill", std::string(entry.fill)}});
+  svg::textElement(out, "text",
+                   {{"x", number(left + legendSwatch / 2)},
+                    {"y", number(top + 19)},
+                    {"text-anchor", "middle"},
+                    {"font-size", "16"},
+                    {"font-weight", "bold"},
+                    {"fill", std::string(entry.letterColour)}},
+                   entry.letter);
+  svg::textElement(out, "text",
+                   {{"x", number(left + legendSwatch + 10)},
+                    {"y", number(top + 19)},
+                    {"font-size", "15"},
+                    {"fill", std::string(ink)}},
+                   entry.meaning);
+}
+
+// The arc's entry: a small arc labelled b=2 and what it means.
+void legendArc(svg::document& out, int64_t left, int64_t top) {
+  const int64_t y = top + 22;
+  svg::empty(out, "path",
+             {{"d", "M" + number(left) + "," + number(y) + " Q" + number(left + 13) + "," +
+                        number(y - 24) + " " + number(left + legendSwatch) + "," + number(y)},
+              {"fill", "none"},
+              {"stroke", std::string(ink)},
+              {"stroke-width", "1.5"},
+              {"marker-end", "url(#arrow)"}});
+  svg::textElement(out, "text",
+                   {{"x", number(left + legendSwatch + 10)},
+                    {"y", number(top + 19)},
+                    {"font-size", "15"},
+                    {"fill", std::string(ink)}},
+                   "b=2: a backoff of 2 slots");
+}
+
+void legend(svg::document& out, const layout& at) {
+  svg::open(out, "g", {{"class", "legend"}});
+  constexpr int64_t left = 20;
+  for (std::size_t i = 0; i < std::size(legendEntries); ++i) {
+    const auto row = static_cast<int64_t>(i % 3);
+    const auto column = static_cast<int64_t>(i / 3);
+    legendItem(out, left + column * legendColumn, at.legendTop + row * legendLine,
+               legendEntries[i]);
+  }
+  legendArc(out, left + legendColumn, at.legendTop + 2 * legendLine);
+  svg::close(out, "g");
+}
+
+std::string windowName(const layout& at) {
+  return "slots " + number(at.firstSlot) + " to " + number(at.lastSlot);
+}
+
+}  // namespace
+
+std::string svgChart(const chartSlots& chart) {
+  const chartCells cells = cellsOf(chart);
+  const layout at = layoutOf(chart);
+  svg::document out;
+  svg::startDocument(out, at.width, at.height,
+                     "Stations and time slots, " + windowName(at) +
+                         ": who sent, who collided, where each backoff went");
+  arrowHead(out);
+  svg::textElement(out, "text",
+                   {{"class", "heading"},
+                    {"x", "20"},
+                    {"y", number(headingBaseline)},
+                    {"font-size", "22"},
+                    {"font-weight", "bold"},
+                    {"fill", std::string(ink)}},
+                   "Who sent in which slot: " + windowName(at));
+  slotNumbers(out, at);
+  for (int station = 0; station < chart.stations; ++station) {
+    stationRow(out, at, chart, cells, station);
+  }
+  channelRows(out, at, chart, cells);
+  legend(out, at);
+  svg::endDocument(out);
+  return out.text;
+}
+
+}  // namespace chart

@@ -1,0 +1,19 @@
+// The chart as an SVG document: one cell per station and slot, whose colour and letter both
+// carry the event, an arc from each collision to the slot of the station's next attempt
+// labelled with the backoff, and a legend.
+//
+// Every event of the window is exactly one element: a group of class "collision" or "success"
+// with data-station and data-slot (and data-next and data-collisions for a collision), or of
+// class "idle" with data-slot for a slot in which nobody sent; each holds a <title> in words.
+// Arcs, labels, the channel's cells and the legend have classes of their own.
+#pragma once
+
+#include <string>
+
+#include "chart_window.h"
+
+namespace chart {
+
+std::string svgChart(const chartSlots& chart);
+
+}  // namespace chart

@@ -1,0 +1,216 @@
+#include "trace_slots.h"
+
+#include <string>
+
+#include "command_line.h"
+#include "success_markers.h"
+#include "trace_texts.h"
+
+namespace chart {
+namespace {
+
+using namespace contention;
+
+// The trace texts as whole lines, without their newlines.
+constexpr std::string_view withoutNewline(std::string_view text) {
+  return text.substr(0, text.size() - 1);
+}
+constexpr std::string_view hyphenLine = withoutNewline(dashes);
+constexpr std::string_view noAttemptText = withoutNewline(noAttemptLine);
+
+// What every success marker begins with: the part the markers have in common.
+constexpr std::string_view commonStart(std::string_view a, std::string_view b) {
+  std::size_t length = 0;
+  while (length < a.size() && length < b.size() && a[length] == b[length]) ++length;
+  return a.substr(0, length);
+}
+constexpr std::string_view markerStart = commonStart(successMarker, finalMarker);
+static_assert(markerStart == "\t\t<====", "the markers share their tabs and arrow");
+
+// pt1ab-solver's two-line success report, as printSuccessReport() writes it: "Station n has
+// successfully transmitted", then "in slot number s which is x micro seconds" and a marker.
+constexpr std::string_view reportStation = stationStr.substr(1);  // without the tab
+constexpr std::string_view reportTransmitted = " has successfully transmitted";
+constexpr std::string_view reportInSlot = "in slot number ";
+constexpr std::string_view reportWhichIs = " which is ";
+
+// The most digits a number of a trace may have: every such number fits int64_t.
+constexpr std::size_t longestNumber = 18;
+
+// The unread rest of a line.
+struct cursor {
+  std::string_view rest;
+};
+
+bool take(cursor& at, std::string_view text) {
+  if (!at.rest.starts_with(text)) return false;
+  at.rest.remove_prefix(text.size());
+  return true;
+}
+
+// A decimal number without sign, as the traces print slots, stations and counts.
+bool takeNumber(cursor& at, int64_t& value) {
+  std::size_t digits = 0;
+  while (digits < at.rest.size() && at.rest[digits] >= '0' && at.rest[digits] <= '9') ++digits;
+  if (digits == 0 || digits > longestNumber) return false;
+  value = 0;
+  for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (at.rest[i] - '0');
+  at.rest.remove_prefix(digits);
+  return true;
+}
+
+[[noreturn]] void refuse(const lines::lineReader& input, const std::string& message) {
+  commandLine::failAt(input.name, input.lineNumber, message);
+}
+
+void startSlot(traceReader& trace, int64_t slot) {
+  trace.current = slotRecord{slot, {}};
+  trace.lastStationInSlot = -1;
+  trace.noAttempts = false;
+  trace.endsWithSuccess = false;
+}
+
+// Takes "N" of a station line: a station of the records, after the stations before it.
+int takeStation(traceReader& trace, cursor& at, const lines::lineReader& input) {
+  int64_t station = 0;
+  if (!takeNumber(at, station)) refuse(input, "not a line of a trace");
+  if (station >= static_cast<int64_t>(stationRecords)) {
+    refuse(input, "station " + std::to_string(station) + " is not one of stations 0 to " +
+                      std::to_string(stationRecords - 1));
+  }
+  if (trace.noAttempts) refuse(input, "a station line after the no-attempt line");
+  if (station <= trace.lastStationInSlot) {
+    refuse(input, "station " + std::to_string(station) + " after station " +
+                      std::to_string(trace.lastStationInSlot) + " in the same slot");
+  }
+  const int number = static_cast<int>(station);
+  trace.lastStationInSlot = number;
+  if (number + 1 > trace.stationsSeen) trace.stationsSeen = number + 1;
+  return number;
+}
+
+// "\tStation n: backing off to slot X  collisions: c"
+void takeBackoff(traceReader& trace, int station, cursor& at, const lines::lineReader& input) {
+  int64_t next = 0;
+  int64_t collisions = 0;
+  if (!takeNumber(at, next) || !take(at, collisionsStr) || !takeNumber(at, collisions) ||
+      !at.rest.empty()) {
+    refuse(input, "not a backoff line");
+  }
+  if (next <= trace.current.slot) {
+    refuse(input, "backoff to slot " + std::to_string(next) + ", which is not after slot " +
+                      std::to_string(trace.current.slot));
+  }
+  if (collisions == 0) refuse(input, "a backoff line with 0 collisions");
+  trace.current.events[station] = stationEvent{eventKind::collision, next, collisions};
+  trace.endsWithSuccess = false;
+}
+
+void takeSuccess(traceReader& trace, int station) {
+  trace.current.events[station] = stationEvent{eventKind::success, 0, 0};
+  trace.endsWithSuccess = true;
+}
+
+// "\tStation n: backing off ..." or "\tStation n Success! " and a marker or nothing.
+void takeStationLine(traceReader& trace, cursor& at, const lines::lineReader& input) {
+  const int station = takeStation(trace, at, input);
+  if (take(at, backing)) return takeBackoff(trace, station, at, input);
+  if (take(at, successWord) && (at.rest.empty() || at.rest.starts_with(markerStart))) {
+    return takeSuccess(trace, station);
+  }
+  refuse(input, "not a line of a trace");
+}
+
+// The first line of pt1ab-solver's report: "Station n has successfully transmitted".
+void takeReportStart(traceReader& trace, cursor& at, const lines::lineReader& input) {
+  const int station = takeStation(trace, at, input);
+  if (!take(at, reportTransmitted) || !at.rest.empty()) refuse(input, "not a line of a trace");
+  takeSuccess(trace, station);
+  trace.state = traceState::inSuccessReport;
+}
+
+// The second line: "in slot number s which is x micro seconds", s the slot of the header.
+void takeReportSlot(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+  cursor at{line};
+  int64_t slot = 0;
+  if (!take(at, reportInSlot) || !takeNumber(at, slot) || !take(at, reportWhichIs)) {
+    refuse(input, "expected \"" + std::string(reportInSlot) + std::to_string(trace.current.slot) +
+                      std::string(reportWhichIs) + "...\"");
+  }
+  if (slot != trace.current.slot) {
+    refuse(input, "a success reported in slot " + std::to_string(slot) + " within slot " +
+                      std::to_string(trace.current.slot));
+  }
+  trace.state = traceState::inSlot;
+}
+
+void takeSlotHeader(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+  cursor at{line};
+  int64_t slot = 0;
+  const std::string expected =
+      "expected \"" + std::string(check) + std::to_string(trace.nextSlot) + "\"";
+  if (!take(at, check) || !takeNumber(at, slot) || !at.rest.empty()) refuse(input, expected);
+  if (slot != trace.nextSlot) refuse(input, expected + ", not slot " + std::to_string(slot));
+  startSlot(trace, slot);
+  ++trace.nextSlot;
+  trace.state = traceState::inSlot;
+}
+
+// A line between the header and the closer. Returns true for the closer's hyphens.
+bool takeSlotLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+  if (line == hyphenLine) {
+    trace.state = traceState::closed;
+    return true;
+  }
+  if (line == noAttemptText) {
+    if (trace.lastStationInSlot >= 0 || trace.noAttempts) {
+      refuse(input, "a no-attempt line in a slot with other lines");
+    }
+    trace.noAttempts = true;
+    trace.endsWithSuccess = false;
+    return false;
+  }
+  cursor at{line};
+  if (take(at, stationStr)) {
+    takeStationLine(trace, at, input);
+  } else if (take(at, reportStation)) {
+    takeReportStart(trace, at, input);
+  } else {
+    refuse(input, "not a line of a trace");
+  }
+  return false;
+}
+
+}  // namespace
+
+traceReader startTrace() {
+  traceReader trace{};
+  trace.state = traceState::betweenSlots;
+  trace.lastStationInSlot = -1;
+  return trace;
+}
+
+bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+  switch (trace.state) {
+    case traceState::betweenSlots:
+      if (line != hyphenLine) refuse(input, "expected the hyphens of a slot header");
+      trace.state = traceState::headerStarted;
+      return false;
+    case traceState::headerStarted: takeSlotHeader(trace, line, input); return false;
+    case traceState::inSlot: return takeSlotLine(trace, line, input);
+    case traceState::inSuccessReport: takeReportSlot(trace, line, input); return false;
+    case traceState::closed:
+      if (!line.empty()) refuse(input, "expected the empty line that ends a slot closer");
+      trace.state = traceState::betweenSlots;
+      return false;
+  }
+  return false;
+}
+
+bool endTrace(traceReader& trace) {
+  const bool whole = trace.state == traceState::inSlot && trace.endsWithSuccess;
+  trace.state = traceState::betweenSlots;
+  return whole;
+}
+
+}  // namespace chart

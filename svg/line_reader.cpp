@@ -1,0 +1,90 @@
+#include "line_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "command_line.h"
+#include "failure.h"
+
+namespace lines {
+namespace {
+
+constexpr std::string_view standardInputName = "standard input";
+
+// Moves the unread bytes to the front and reads more behind them.
+void refill(lineReader& reader) {
+  std::memmove(reader.buffer.data(), reader.buffer.data() + reader.start,
+               reader.end - reader.start);
+  reader.end -= reader.start;
+  reader.start = 0;
+  while (true) {
+    const ssize_t count = ::read(reader.descriptor, reader.buffer.data() + reader.end,
+                                 reader.buffer.size() - reader.end);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      contention::fail("cannot read " + reader.name + ": " + std::strerror(errno));
+    }
+    if (count == 0) reader.endOfInput = true;
+    reader.end += static_cast<std::size_t>(count);
+    return;
+  }
+}
+
+// Hands out length bytes from start as the next line and moves past them and the newline.
+bool handOut(lineReader& reader, line& next, std::size_t length, bool terminated) {
+  ++reader.lineNumber;
+  if (length > longestLine) {
+    commandLine::failAt(reader.name, reader.lineNumber,
+                        "line longer than " + std::to_string(longestLine) + " bytes");
+  }
+  next.text = std::string_view(reader.buffer.data() + reader.start, length);
+  next.terminated = terminated;
+  reader.start += length + (terminated ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+void openInput(lineReader& reader, const std::string& path) {
+  reader.start = 0;
+  reader.end = 0;
+  reader.lineNumber = 0;
+  reader.endOfInput = false;
+  if (path == "-") {
+    reader.descriptor = STDIN_FILENO;
+    reader.name = standardInputName;
+    return;
+  }
+  reader.name = path;
+  reader.descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader.descriptor < 0) {
+    contention::fail("cannot open " + path + ": " + std::strerror(errno));
+  }
+}
+
+bool nextLine(lineReader& reader, line& next) {
+  while (true) {
+    const char* from = reader.buffer.data() + reader.start;
+    const std::size_t unread = reader.end - reader.start;
+    if (const void* newline = std::memchr(from, '\n', unread)) {
+      return handOut(reader, next,
+                     static_cast<std::size_t>(static_cast<const char*>(newline) - from), true);
+    }
+    // No newline among more bytes than a line may hold: the line is too long whatever follows.
+    if (unread > longestLine) return handOut(reader, next, unread, false);
+    if (reader.endOfInput) {
+      if (unread == 0) return false;
+      return handOut(reader, next, unread, false);
+    }
+    refill(reader);
+  }
+}
+
+void closeInput(lineReader& reader) {
+  if (reader.descriptor != STDIN_FILENO) ::close(reader.descriptor);
+}
+
+}  // namespace lines
