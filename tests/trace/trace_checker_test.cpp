@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
+
+namespace contention {
+const char* const programName = "trace_checker_test";
+}
+
 namespace {
 
 using traceCheck::traceEnd;

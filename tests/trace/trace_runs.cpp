@@ -5,6 +5,12 @@
 #include <cmath>
 #include <random>
 
+#include "failure.h"
+
+namespace contention {
+const char* const programName = "backoff trace test";
+}
+
 namespace traceRuns {
 
 std::string fileText(const std::vector<int32_t>& numbers) {

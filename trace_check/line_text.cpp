@@ -1,0 +1,69 @@
+#include "line_text.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace traceCheck {
+namespace {
+
+bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+// Enough of a line to see what is wrong with it.
+constexpr std::size_t shownBytes = 200;
+
+}  // namespace
+
+std::string_view asWritten(std::string_view text, textPart part,
+                           std::array<char, longestLine>& room) {
+  if (part == textPart::wholeLine) {
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  }
+  std::size_t length = 0;
+  bool previousBlank = false;
+  for (char byte : text) {
+    if (length == room.size()) break;
+    if (!isBlank(byte)) {
+      room[length++] = byte;
+    } else if (!previousBlank) {
+      room[length++] = ' ';
+    }
+    previousBlank = isBlank(byte);
+  }
+  return {room.data(), length};
+}
+
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  const std::size_t shownLength = text.size() < shownBytes ? text.size() : shownBytes;
+  for (std::size_t i = 0; i < shownLength; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    switch (byte) {
+      case '\t': shown += "\\t"; break;
+      case '\r': shown += "\\r"; break;
+      case '"': shown += "\\\""; break;
+      case '\\': shown += "\\\\"; break;
+      default:
+        if (byte >= ' ' && byte < 0x7f) {
+          shown += static_cast<char>(byte);
+        } else {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+          shown += escaped;
+        }
+    }
+  }
+  if (text.size() > shownLength) shown += "...";
+  return shown + "\"";
+}
+
+std::optional<int64_t> canonicalNumber(std::string_view text) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0') || text[0] < '0' || text[0] > '9')
+    return std::nullopt;
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace traceCheck

@@ -1,0 +1,29 @@
+// Lines as a person writes them, and lines shown in messages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "trace_replay.h"
+
+namespace traceCheck {
+
+// A line with each run of blanks and tabs turned into one blank; trailing blanks and a CR
+// before the newline dropped when the text is a whole line.
+enum class textPart { wholeLine, fragment };
+std::string_view asWritten(std::string_view text, textPart part,
+                           std::array<char, longestLine>& room);
+
+// The text in double quotes, with tab, CR, quote, backslash and every byte that is not
+// printable ASCII escaped (\t, \r, \", \\, \xNN), so that a message cannot carry control
+// characters to a terminal; cut after a few hundred bytes.
+std::string quoted(std::string_view text);
+
+// A slot or a count as the programs print it: decimal digits without a leading zero, within
+// 64 bits.
+std::optional<int64_t> canonicalNumber(std::string_view text);
+
+}  // namespace traceCheck
