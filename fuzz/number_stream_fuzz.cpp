@@ -68,12 +68,13 @@ struct referenceWord {
   std::string_view text;
   int64_t line;  // counted from 1
   wordStatus status;
-  int32_t value;  // when status is number
+  int32_t value;           // when status is number
+  std::size_t bytesTaken;  // of the word: all, or up to the byte that ruled it out
 };
 
 // Judges one word by its digits as text, without any arithmetic that could overflow.
 referenceWord judge(std::string_view text, int64_t line) {
-  referenceWord word{text, line, wordStatus::notInteger, 0};
+  referenceWord word{text, line, wordStatus::notInteger, 0, text.size()};
   std::string_view digits = text;
   const bool minus = !digits.empty() && digits.front() == '-';
   if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
@@ -94,6 +95,40 @@ referenceWord judge(std::string_view text, int64_t line) {
   return word;
 }
 
+// The index of the byte after which no further byte can make the word a number, or npos.
+std::size_t firstRuledOut(std::string_view text) {
+  const bool hasSign = !text.empty() && (text.front() == '-' || text.front() == '+');
+  const bool minus = hasSign && text.front() == '-';
+  constexpr std::string_view largest = "2147483647";
+  std::string significant;
+  for (std::size_t at = hasSign ? 1 : 0; at < text.size(); ++at) {
+    const char byte = text[at];
+    if (byte < '0' || byte > '9') return at;
+    if (minus && byte != '0') return at;
+    if (significant.empty() && byte == '0') continue;
+    significant += byte;
+    if (significant.size() > largest.size() ||
+        (significant.size() == largest.size() && significant > largest)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A word longer than a message shows is judged at the first byte after its shown bytes at
+// which it can no longer be a number; its later bytes are never read.
+referenceWord judgeAsTaken(std::string_view text, int64_t line) {
+  constexpr std::size_t shown = contention::shownWordLength;
+  if (text.size() <= shown) return judge(text, line);
+  const std::size_t ruledOut = firstRuledOut(text);
+  if (ruledOut == std::string_view::npos) return judge(text, line);
+  const std::size_t taken = std::max(ruledOut + 1, shown + 1);
+  if (taken >= text.size()) return judge(text, line);
+  referenceWord word = judge(text.substr(0, taken), line);
+  word.text = text;
+  return word;
+}
+
 std::vector<referenceWord> referenceWords(std::string_view content) {
   std::vector<referenceWord> words;
   int64_t line = 1;
@@ -106,7 +141,7 @@ std::vector<referenceWord> referenceWords(std::string_view content) {
     }
     std::size_t end = at;
     while (end < content.size() && !isSeparator(content[end])) ++end;
-    words.push_back(judge(content.substr(at, end - at), line));
+    words.push_back(judgeAsTaken(content.substr(at, end - at), line));
     at = end;
   }
   return words;
@@ -132,8 +167,9 @@ void checkWord(const contention::numberStream& stream, const numberWord& taken,
   require(taken.status == expected.status, "the word's status is the reference's");
   require(taken.index == index, "the word's position counts every word before it");
   require(taken.line == expected.line, "the word's line counts the newlines before it");
-  require(taken.length == expected.text.size(), "the word's length is its whole length");
-  const std::size_t shown = std::min(expected.text.size(), taken.text.size());
+  require(taken.length == expected.bytesTaken,
+          "the word's length is its whole length, or the bytes up to the one that ruled it out");
+  const std::size_t shown = std::min(expected.bytesTaken, taken.text.size());
   require(std::string_view(taken.text.data(), shown) == expected.text.substr(0, shown),
           "the word's text is its first bytes");
   if (expected.status == wordStatus::number) {
@@ -313,7 +349,10 @@ void readAndDraw(const std::vector<referenceWord>& expected, splitMix choice) {
       if (static_cast<std::size_t>(taken) > expected.size() + 2) break;  // and keeps saying so
       continue;
     }
-    checkWord(stream, word, expected[static_cast<std::size_t>(taken) - 1], taken);
+    const referenceWord& reference = expected[static_cast<std::size_t>(taken) - 1];
+    checkWord(stream, word, reference, taken);
+    // The rest of a word judged before its end is never read: the run ends there.
+    if (reference.bytesTaken < reference.text.size()) break;
     if (word.status != wordStatus::number) continue;
     contention::stations& station = st[static_cast<std::size_t>(choice.below(st.size()))];
     prepareStation(station, choice);
