@@ -13,11 +13,15 @@ void countAttempt(std::span<int32_t> timeArray, int64_t slot) {
   if (slot >= 0 && static_cast<uint64_t>(slot) < timeArray.size()) ++timeArray[slot];
 }
 
-void applyBackoff(stations& station, int32_t r, const slotTables& tables) {
+void rescheduleAfterCollision(stations& station, int32_t r) {
   station.arrivalTimeSlot += 1;
   station.collisions += 1;
   station.backoff = fileBackoff(station.collisions, r);
   station.arrivalTimeSlot += station.backoff;
+}
+
+void applyBackoff(stations& station, int32_t r, const slotTables& tables) {
+  rescheduleAfterCollision(station, r);
   countAttempt(tables.timeArray, station.arrivalTimeSlot);
   if (station.arrivalTimeSlot >= 0 &&
       static_cast<uint64_t>(station.arrivalTimeSlot) < tables.t.size()) {
@@ -27,6 +31,10 @@ void applyBackoff(stations& station, int32_t r, const slotTables& tables) {
 
 void backoffDraw(stations& station, numberStream& inputFile, const slotTables& tables) {
   applyBackoff(station, readNumber(inputFile), tables);
+}
+
+void backoffDraw(stations& station, numberStream& inputFile) {
+  rescheduleAfterCollision(station, readNumber(inputFile));
 }
 
 }  // namespace contention

@@ -25,11 +25,19 @@ int32_t fileBackoff(int64_t c, int32_t r);
 // so it is not counted.
 void countAttempt(std::span<int32_t> timeArray, int64_t slot);
 
-// Applies the draw with number r to a station that collided: it moves on by one slot, counts
-// the collision and skips fileBackoff(collisions, r) slots; the attempt is counted in tables.
+// Moves a station that collided on by the draw with number r: one slot, then, after counting
+// the collision, fileBackoff(collisions, r) slots more. Counts the attempt in no table.
+void rescheduleAfterCollision(stations& station, int32_t r);
+
+// Applies the draw with number r to a station that collided, as rescheduleAfterCollision does,
+// and counts the attempt in tables.
 void applyBackoff(stations& station, int32_t r, const slotTables& tables);
 
 // The whole draw: reads the next number of the stream and applies it.
 void backoffDraw(stations& station, numberStream& inputFile, const slotTables& tables);
+
+// The whole draw for a program that keeps no table of the slots: reads the next number of the
+// stream and reschedules the station.
+void backoffDraw(stations& station, numberStream& inputFile);
 
 }  // namespace contention

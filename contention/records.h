@@ -8,7 +8,7 @@
 namespace contention {
 
 // Bookkeeping for one time slot. Only totalCollisions is kept up to date; no trace depends
-// on any of the fields.
+// on any of the fields, and pt1c-solver, which prints no trace, keeps no table of them.
 struct timeSlot {
   int32_t timeOfTransmission;  // the slot of a transmission
   int32_t totalCollisions;     // backoff draws that have scheduled a station into this slot
@@ -36,7 +36,8 @@ inline constexpr double timeInterval = 51.2;
 // How many stations a program examines per slot and how many slots its tables hold.
 struct programSizes {
   int stationsExamined;  // stations 0 to stationsExamined - 1 take part
-  std::size_t slots;     // length of timeArray and t, and the slot limit of the run
+  std::size_t slots;     // the slot limit of the run, and the length of timeArray and t where
+                         // the program keeps them
 };
 
 // Every program holds six station records, whether it examines five or six.

@@ -32,13 +32,25 @@ constexpr int64_t nextPacketDelay = 3;
 constexpr std::string_view asterisks = "****************************************************\n";
 constexpr std::string_view reportTitle = "Part1c: \n";
 
-// The run's state, created once; the tables are all zero at the start.
+// The run's state, created once, all zero at the start. The run keeps no table of the slots:
+// nothing it prints depends on the slot records, and the count of the examined slot follows
+// from the stations (attemptsIn).
 std::array<stations, stationRecords> st{};
-std::array<int32_t, sizes.slots> timeArray{};
-std::array<timeSlot, sizes.slots> t{};
-const slotTables tables{timeArray, t};
 numberStream inputFile{};
 int32_t firstTransmissions = 0;
+
+// The attempts scheduled into slot s when its examination begins, as a table counting every
+// scheduling per slot would hold them. Each station always waits for exactly one slot, every
+// scheduling targets a slot after the one being examined (the file holds no negative
+// numbers), and a station leaves its slot only while that slot is examined: so the attempts
+// counted into s are the stations waiting for s, and the count stays so while s is examined.
+// In slot 0 the five wait without having been scheduled, which gives 5 in place of a table's
+// 0; either way no station is alone there, so all five collide.
+int32_t attemptsIn(int64_t s) {
+  int32_t attempts = 0;
+  for (int n = 0; n <= lastStation; ++n) attempts += st[n].arrivalTimeSlot == s ? 1 : 0;
+  return attempts;
+}
 
 // The report of the run: a banner, the slot, then the success of station n in slot s. Its
 // last line ends with a plain newline; the end of the run writes it out.
@@ -68,16 +80,19 @@ bool transmit(int n, int64_t s) {
     }
   }
   station.arrivalTimeSlot = s + nextPacketDelay;
-  countAttempt(timeArray, station.arrivalTimeSlot);
   station.collisions = 0;
   return false;
 }
 
-// Station n's turn in slot s. Returns true when the run has ended.
-bool stationStep(int n, int64_t s) {
-  stations& station = st[n];
-  if (timeArray[s] == 1 && station.arrivalTimeSlot == s) return transmit(n, s);
-  if (station.arrivalTimeSlot == s) backoffDraw(station, inputFile, tables);
+// Slot s: a station waiting alone for it transmits; two or more waiting for it all collide,
+// and draw in increasing station number. Returns true when the run has ended.
+bool examineSlot(int64_t s) {
+  const int32_t attempts = attemptsIn(s);
+  for (int n = 0; n <= lastStation; ++n) {
+    if (st[n].arrivalTimeSlot != s) continue;
+    if (attempts == 1) return transmit(n, s);
+    backoffDraw(st[n], inputFile);
+  }
   return false;
 }
 
@@ -85,11 +100,8 @@ bool stationStep(int n, int64_t s) {
 
 int main() {
   openRandomNumberFile(inputFile);
-  bool end = false;
-  for (int64_t timeSlot = 0; timeSlot < static_cast<int64_t>(sizes.slots) && !end; ++timeSlot) {
-    for (int stationCount = 0; stationCount <= lastStation && !end; ++stationCount) {
-      end = stationStep(stationCount, timeSlot);
-    }
+  for (int64_t timeSlot = 0; timeSlot < static_cast<int64_t>(sizes.slots); ++timeSlot) {
+    if (examineSlot(timeSlot)) break;
   }
   closeNumberStream(inputFile);
   return finishOutput();
