@@ -119,13 +119,15 @@ existingEntry entryNamed(const std::string& name) {
 }
 
 // Writes all of text to fd, going on after a partial or interrupted write. Returns 0, or the
-// errno of the write that failed.
+// errno of the write that failed. A device that takes no byte at all counts as full, rather
+// than being tried for ever.
 int writeAll(int fd, const std::string& text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     const ssize_t count = ::write(fd, data, left);
-    if (count >= 0) {
+    if (count == 0) return ENOSPC;
+    if (count > 0) {
       data += count;
       left -= static_cast<std::size_t>(count);
     } else if (errno != EINTR) {
