@@ -421,12 +421,20 @@ TEST_P(RefusedTable, IsReportedAndKept) {
   // Root may write anything; the refusal shows for an ordinary user, here nobody's ids.
   std::string runner = program;
   std::vector<std::string> arguments;
+  harness::scratchDirectory directory;
   if (::geteuid() == 0) {
     runner = "/usr/bin/setpriv";
     if (!fs::exists(runner)) GTEST_SKIP() << "no setpriv to run as an ordinary user";
-    arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
+    const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+    // The build tree may lie where nobody cannot reach it.
+    std::vector<std::string> canRun = asNobody;
+    canRun.insert(canRun.end(), {"/bin/sh", "-c", "test -x \"$0\"", program});
+    if (harness::runIn(directory, runner, canRun).exitStatus != 0) {
+      GTEST_SKIP() << "nobody cannot run " << program;
+    }
+    arguments = asNobody;
+    arguments.push_back(program);
   }
-  harness::scratchDirectory directory;
   for (const auto& [name, mode] : refusal.oldTables) {
     directory.write(name, oldTable(name));
     fs::permissions(directory.path / name, mode);
