@@ -54,9 +54,9 @@ chartSlots readWindow(const std::string& path, const slotWindow& window) {
   while (!windowDone && lines::nextLine(input, next)) {
     // A last line without its newline was cut; the slot it belongs to is not whole.
     if (!next.terminated) break;
-    if (takeLine(trace, next.text, input)) windowDone = collect(into, trace.current);
+    if (takeLine(trace, next.text, input)) windowDone = collect(into, trace.finished);
   }
-  if (!windowDone && endTrace(trace)) collect(into, trace.current);
+  if (!windowDone && endTrace(trace)) collect(into, trace.finished);
   lines::closeInput(input);
   if (into.wholeSlots == 0) contention::fail(input.name + ": holds no whole slot of a trace");
   if (into.chart.slots.empty()) {

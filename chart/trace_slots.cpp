@@ -67,7 +67,8 @@ void startSlot(traceReader& trace, int64_t slot) {
   trace.current = slotRecord{slot, {}};
   trace.lastStationInSlot = -1;
   trace.noAttempts = false;
-  trace.endsWithSuccess = false;
+  trace.afterSuccess = false;
+  trace.closerAfterSuccess = false;
 }
 
 // Takes "N" of a station line: a station of the records, after the stations before it.
@@ -103,12 +104,12 @@ void takeBackoff(traceReader& trace, int station, cursor& at, const lines::lineR
   }
   if (collisions == 0) refuse(input, "a backoff line with 0 collisions");
   trace.current.events[station] = stationEvent{eventKind::collision, next, collisions};
-  trace.endsWithSuccess = false;
+  trace.afterSuccess = false;
 }
 
 void takeSuccess(traceReader& trace, int station) {
   trace.current.events[station] = stationEvent{eventKind::success, 0, 0};
-  trace.endsWithSuccess = true;
+  trace.afterSuccess = true;
 }
 
 // "\tStation n: backing off ..." or "\tStation n Success! " and a marker or nothing.
@@ -144,6 +145,7 @@ void takeReportSlot(traceReader& trace, std::string_view line, const lines::line
   trace.state = traceState::inSlot;
 }
 
+// "Checking time slot: N" after the hyphens of a header; N is the slot after the last one.
 void takeSlotHeader(traceReader& trace, std::string_view line, const lines::lineReader& input) {
   cursor at{line};
   int64_t slot = 0;
@@ -156,19 +158,19 @@ void takeSlotHeader(traceReader& trace, std::string_view line, const lines::line
   trace.state = traceState::inSlot;
 }
 
-// A line between the header and the closer. Returns true for the closer's hyphens.
-bool takeSlotLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+// A line between the header and the closer.
+void takeSlotLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
   if (line == hyphenLine) {
-    trace.state = traceState::closed;
-    return true;
+    trace.state = traceState::closing;
+    return;
   }
   if (line == noAttemptText) {
     if (trace.lastStationInSlot >= 0 || trace.noAttempts) {
       refuse(input, "a no-attempt line in a slot with other lines");
     }
     trace.noAttempts = true;
-    trace.endsWithSuccess = false;
-    return false;
+    trace.afterSuccess = false;
+    return;
   }
   cursor at{line};
   if (take(at, stationStr)) {
@@ -178,38 +180,69 @@ bool takeSlotLine(traceReader& trace, std::string_view line, const lines::lineRe
   } else {
     refuse(input, "not a line of a trace");
   }
-  return false;
+}
+
+void takeCloserEnd(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+  if (!line.empty()) refuse(input, "expected the empty line that ends a slot closer");
+  trace.closerAfterSuccess = trace.afterSuccess;
+  trace.state = traceState::closed;
+}
+
+// A line after a closer: hyphens, or more of the slot when the closer was a success's own.
+void takeAfterCloser(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+  if (line == hyphenLine) {
+    trace.state = traceState::closedHyphens;
+    return;
+  }
+  if (!trace.closerAfterSuccess) refuse(input, "expected the hyphens of a slot header");
+  trace.state = traceState::inSlot;
+  takeSlotLine(trace, line, input);
+}
+
+// After a closer and hyphens: the next slot's header, which shows the slot before it whole,
+// or the empty line of the slot's own closer after a success's.
+bool takeAfterClosedHyphens(traceReader& trace, std::string_view line,
+                            const lines::lineReader& input) {
+  if (line.empty()) {
+    if (!trace.closerAfterSuccess) refuse(input, "a second slot closer");
+    trace.closerAfterSuccess = false;
+    trace.state = traceState::closed;
+    return false;
+  }
+  trace.finished = trace.current;
+  takeSlotHeader(trace, line, input);
+  return true;
 }
 
 }  // namespace
 
 traceReader startTrace() {
   traceReader trace{};
-  trace.state = traceState::betweenSlots;
+  trace.state = traceState::start;
   trace.lastStationInSlot = -1;
   return trace;
 }
 
 bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
   switch (trace.state) {
-    case traceState::betweenSlots:
+    case traceState::start:
       if (line != hyphenLine) refuse(input, "expected the hyphens of a slot header");
       trace.state = traceState::headerStarted;
       return false;
     case traceState::headerStarted: takeSlotHeader(trace, line, input); return false;
-    case traceState::inSlot: return takeSlotLine(trace, line, input);
+    case traceState::inSlot: takeSlotLine(trace, line, input); return false;
     case traceState::inSuccessReport: takeReportSlot(trace, line, input); return false;
-    case traceState::closed:
-      if (!line.empty()) refuse(input, "expected the empty line that ends a slot closer");
-      trace.state = traceState::betweenSlots;
-      return false;
+    case traceState::closing: takeCloserEnd(trace, line, input); return false;
+    case traceState::closed: takeAfterCloser(trace, line, input); return false;
+    case traceState::closedHyphens: return takeAfterClosedHyphens(trace, line, input);
   }
   return false;
 }
 
 bool endTrace(traceReader& trace) {
-  const bool whole = trace.state == traceState::inSlot && trace.endsWithSuccess;
-  trace.state = traceState::betweenSlots;
+  const bool whole = trace.state == traceState::closed || trace.state == traceState::closedHyphens;
+  if (whole) trace.finished = trace.current;
+  trace.state = traceState::start;
   return whole;
 }
 

@@ -28,35 +28,42 @@ struct slotRecord {
   std::array<stationEvent, contention::stationRecords> events;  // by station number
 };
 
-// Where the reader is within the line grammar of a slot.
+// Where the reader is within the line grammar of a slot. A slot ends with a closer, but the
+// generator traces also print a closer right after each success line, and the slot's own lines
+// may go on after it; so a slot is known to be over only when the next slot's header comes,
+// or the input ends.
 enum class traceState : uint8_t {
-  betweenSlots,     // at the start, or after the empty line of a closer
+  start,            // before the first line
   headerStarted,    // after the hyphens of a slot header
   inSlot,           // after the slot header or a line of the slot
   inSuccessReport,  // after the first line of pt1ab-solver's two-line success report
-  closed,           // after the hyphens of a closer, before its empty line
+  closing,          // after the hyphens of a closer, before its empty line
+  closed,           // after a closer: the slot is whole, and may yet go on
+  closedHyphens,    // after a closer and hyphens: a header or another closer follows
 };
 
 struct traceReader {
   traceState state;
-  slotRecord current;
-  int64_t nextSlot;       // the slot the next header must name
-  int lastStationInSlot;  // the highest station with a line in the current slot, or -1
-  bool noAttempts;        // the current slot has its no-attempt line
-  bool endsWithSuccess;   // the last line of the current slot was a success
-  int stationsSeen;       // one more than the highest station number seen so far
+  slotRecord current;       // the slot being read
+  slotRecord finished;      // the whole slot that takeLine() or endTrace() handed out last
+  int64_t nextSlot;         // the slot the next header must name
+  int lastStationInSlot;    // the highest station with a line in the current slot, or -1
+  bool noAttempts;          // the current slot has its no-attempt line
+  bool afterSuccess;        // the last line of the slot, closers aside, was a success
+  bool closerAfterSuccess;  // the latest closer followed a success line
+  int stationsSeen;         // one more than the highest station number seen so far
 };
 
 // A reader at the start of a trace.
 traceReader startTrace();
 
-// Takes one line of the trace; true when the line closed a slot, which current then holds.
+// Takes one line of the trace; true when the line showed that the slot before it is whole,
+// which finished then holds.
 // A line that does not fit stops the run with "program: FILE:LINE: message".
 bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input);
 
-// At the end of the input: true when the slot still open counts as whole, which is so only
-// for a slot that ends with a success line (backoff-trace6 ends at its first success without
-// a closer). A slot cut anywhere else is left out.
+// At the end of the input: true when the slot still open is whole, which it is once it has
+// had its closer; finished then holds it. A slot cut before its closer is left out.
 bool endTrace(traceReader& trace);
 
 }  // namespace chart

@@ -1,0 +1,402 @@
+// Tests of backoff-chart: golden charts of real traces compared byte for byte, every event
+// mark of a picture checked against the trace's own lines, and the input it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "expected_trace.h"
+#include "run_program.h"
+#include "svg_check.h"
+
+namespace {
+
+const std::string program = BACKOFF_CHART;
+const std::string chartDirectory = CHART_TEST_DIR;
+
+std::string chartFile(const std::string& name) {
+  std::ifstream in(chartDirectory + "/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (!in) ADD_FAILURE() << "cannot read " << name;
+  return content.str();
+}
+
+// Runs backoff-chart on a trace given as a file named "trace" in a fresh directory.
+harness::runResult chartOf(const std::string& trace, std::vector<std::string> arguments = {}) {
+  harness::scratchDirectory directory;
+  directory.write("trace", trace);
+  arguments.emplace_back("trace");
+  return harness::runIn(directory, program, arguments);
+}
+
+// One event as the trace's lines say it, and as a picture's marks say it.
+struct mark {
+  std::string kind;  // collision, success or idle
+  int64_t station;   // -1 for idle
+  int64_t slot;
+  int64_t next;  // collisions only, else 0
+  int64_t collisions;
+  auto operator<=>(const mark&) const = default;
+};
+
+// The events of a trace of whole slots, read with patterns of the trace's lines.
+std::vector<mark> marksOfTrace(const std::string& trace) {
+  static const std::regex header("Checking time slot: ([0-9]+)");
+  static const std::regex backoff(
+      "\tStation ([0-9]+): backing off to slot ([0-9]+)  "
+      "collisions: ([0-9]+)");
+  static const std::regex success(
+      "\tStation ([0-9]+) Success! .*|Station ([0-9]+) has "
+      "successfully transmitted");
+  std::vector<mark> marks;
+  std::istringstream lines(trace);
+  std::string line;
+  int64_t slot = -1;
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (std::regex_match(line, match, header)) {
+      slot = std::stoll(match[1]);
+    } else if (std::regex_match(line, match, backoff)) {
+      marks.push_back(
+          {"collision", std::stoll(match[1]), slot, std::stoll(match[2]), std::stoll(match[3])});
+    } else if (std::regex_match(line, match, success)) {
+      marks.push_back({"success", std::stoll(match[match[1].matched ? 1 : 2]), slot, 0, 0});
+    } else if (line == "\tNO ATTEMPTS") {
+      marks.push_back({"idle", -1, slot, 0, 0});
+    }
+  }
+  std::sort(marks.begin(), marks.end());
+  return marks;
+}
+
+int64_t numberOf(const svgCheck::elementAttributes& element, const std::string& name) {
+  const auto found = element.find(name);
+  return found == element.end() ? -1 : std::stoll(found->second);
+}
+
+// The events of a picture: the elements of the three event classes.
+std::vector<mark> marksOfPicture(const std::string& picture) {
+  std::vector<mark> marks;
+  for (const auto& element : svgCheck::elementsOfClass(picture, "collision")) {
+    marks.push_back({"collision", numberOf(element, "data-station"), numberOf(element, "data-slot"),
+                     numberOf(element, "data-next"), numberOf(element, "data-collisions")});
+  }
+  for (const auto& element : svgCheck::elementsOfClass(picture, "success")) {
+    EXPECT_EQ(element.count("data-next"), 0U);
+    marks.push_back(
+        {"success", numberOf(element, "data-station"), numberOf(element, "data-slot"), 0, 0});
+  }
+  for (const auto& element : svgCheck::elementsOfClass(picture, "idle")) {
+    marks.push_back({"idle", -1, numberOf(element, "data-slot"), 0, 0});
+  }
+  std::sort(marks.begin(), marks.end());
+  return marks;
+}
+
+// A picture of the trace has exactly the trace's events and is a valid picture.
+void expectPictureOfTrace(const std::string& trace, const std::string& what) {
+  const harness::runResult run = chartOf(trace, {"--svg"});
+  ASSERT_EQ(run.exitStatus, 0) << what << ": " << run.err;
+  EXPECT_EQ(run.err, "") << what;
+  const std::vector<mark> expected = marksOfTrace(trace);
+  ASSERT_FALSE(expected.empty()) << what;
+  EXPECT_EQ(marksOfPicture(run.out), expected) << what;
+  svgCheck::expectValidPicture(run.out, what);
+}
+
+// The trace up to its last whole slot: what lies from the hyphens of the last header on goes.
+std::string wholeSlotsOf(const std::string& trace) {
+  const std::size_t lastHeader = trace.rfind("\nChecking time slot: ");
+  const std::size_t hyphens = trace.rfind('\n', lastHeader - 1);
+  return trace.substr(0, hyphens + 1);
+}
+
+const std::string workedExample = harness::golden("pt1b/worked-example.out");
+
+struct goldenChart {
+  const char* name;
+  std::string trace;
+  std::vector<std::string> arguments;
+  const char* expected;  // relative to tests/chart
+};
+
+class GoldenChart : public testing::TestWithParam<goldenChart> {};
+
+// The worked example as text and SVG, a window of it (the stations waiting from slot 2 on
+// show it in slot 3), and a trace of backoff-trace5 kept in a file. The SVG charts are the
+// pictures of docs/, which the README shows: they must be what backoff-chart draws now.
+TEST_P(GoldenChart, MatchesByteForByte) {
+  const goldenChart& each = GetParam();
+  const harness::runResult run = chartOf(each.trace, each.arguments);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  SCOPED_TRACE("tools/make-pictures draws the pictures of docs/ again");
+  harness::expectSameBytes(run.out, chartFile(each.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, GoldenChart,
+    testing::Values(goldenChart{"WorkedExample", workedExample, {}, "golden/worked-example.chart"},
+                    goldenChart{"WorkedExampleSvg",
+                                workedExample,
+                                {"--svg"},
+                                "../../docs/worked-example-chart.svg"},
+                    goldenChart{"WorkedExampleSlots3To7",
+                                workedExample,
+                                {"--slots", "3-7"},
+                                "golden/worked-example-slots-3-7.chart"},
+                    goldenChart{"GeneratorTrace",
+                                chartFile("traces/trace5-slots-0-30.out"),
+                                {},
+                                "golden/trace5-slots-0-30.chart"},
+                    goldenChart{"GeneratorTraceSvg",
+                                chartFile("traces/trace5-slots-0-30.out"),
+                                {"--svg"},
+                                "../../docs/backoff-trace5-chart.svg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// pt1ab-solver prints the same run as pt1b-solver with other success lines: the same chart.
+TEST(Chart, TwoLineSuccessReportsGiveTheSameChart) {
+  for (const char* option : {"--svg", "--slots=0-"}) {
+    const harness::runResult fromPt1b = chartOf(workedExample, {option});
+    const harness::runResult fromPt1ab =
+        chartOf(harness::golden("pt1ab/worked_example.out"), {option});
+    EXPECT_EQ(fromPt1ab.exitStatus, 0) << fromPt1ab.err;
+    EXPECT_EQ(fromPt1ab.out, fromPt1b.out) << option;
+  }
+}
+
+// Every backoff line has its collision mark with its next slot and count, every success line
+// its success mark, every no-attempt line its idle mark, and nothing else is an event.
+TEST(Chart, MarksMatchTheTraceLines) {
+  const std::vector<std::pair<std::string, std::string>> traces = {
+      {"pt1b worked example", workedExample},
+      {"pt1ab worked example", harness::golden("pt1ab/worked_example.out")},
+      {"pt1b sixth by station 0", harness::golden("pt1b/sixth-by-station-0.out")},
+      {"pt1b sixth by station 4", harness::golden("pt1b/sixth-by-station-4.out")},
+      {"pt1ab station 0 first", harness::golden("pt1ab/station0_first_station5_last.out")},
+      {"backoff-trace5 file", chartFile("traces/trace5-slots-0-30.out")},
+  };
+  for (const auto& [what, trace] : traces) expectPictureOfTrace(trace, what);
+}
+
+const std::string exampleNumbers = chartFile("../../examples/Lumaro_part1_rn.txt");
+
+// Live runs of the generator traces, which differ from run to run: backoff-trace6 whole, and
+// the whole slots of what backoff-trace5 wrote before its reader went away.
+TEST(Chart, MarksMatchLiveGeneratorTraces) {
+  for (int run = 0; run < 3; ++run) {
+    const harness::runResult trace6 = harness::runWithNumbers(BACKOFF_TRACE6, exampleNumbers);
+    ASSERT_EQ(trace6.exitStatus, 0);
+    expectPictureOfTrace(trace6.out, "backoff-trace6 run " + std::to_string(run));
+
+    harness::scratchDirectory directory;
+    directory.write(harness::randomNumberFile, exampleNumbers);
+    const harness::runResult trace5 = harness::runUntilStopped(
+        directory, BACKOFF_TRACE5, {harness::stopWay::closePipe, 30000, false});
+    expectPictureOfTrace(wholeSlotsOf(trace5.out), "backoff-trace5 run " + std::to_string(run));
+  }
+}
+
+// A trace cut anywhere, as by head -n, is drawn up to its last whole slot: here the slots
+// before the one cut, as a window ending there draws them.
+TEST(Chart, CutTraceIsDrawnToItsLastWholeSlot) {
+  const std::size_t slotSix = workedExample.find("Checking time slot: 6\n");
+  for (const std::size_t cut : {slotSix - 51, slotSix, slotSix + 30, slotSix + 40}) {
+    const harness::runResult run = chartOf(workedExample.substr(0, cut));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, chartOf(workedExample, {"--slots", "-5"}).out) << "cut at byte " << cut;
+  }
+}
+
+// A trace of slots 0 to last in which nobody ever sends after slot 0.
+std::string quietTrace(int64_t last) {
+  std::string trace =
+      harness::slotHeader(0) + harness::backoffLine(0, last + 5, 1) + harness::slotCloser();
+  for (int64_t slot = 1; slot <= last; ++slot) {
+    trace += harness::slotHeader(slot) + harness::noAttemptLine + harness::slotCloser();
+  }
+  return trace;
+}
+
+// A chart holds 1000 slots: the whole of a trace of 1000, a window of 1000 of a longer one.
+TEST(Chart, ThousandSlotsAtMost) {
+  EXPECT_EQ(chartOf(quietTrace(999)).exitStatus, 0);
+  const harness::runResult longTrace = chartOf(quietTrace(1000));
+  EXPECT_EQ(longTrace.exitStatus, 1);
+  EXPECT_EQ(longTrace.out, "");
+  EXPECT_EQ(longTrace.err,
+            "backoff-chart: trace: more than 1000 slots to draw; choose a window with --slots "
+            "FIRST-LAST\n");
+  const harness::runResult window = chartOf(quietTrace(1000), {"--svg", "--slots", "1-1000"});
+  EXPECT_EQ(window.exitStatus, 0);
+  EXPECT_EQ(svgCheck::elementsOfClass(window.out, "idle").size(), 1000U);
+  EXPECT_EQ(chartOf(quietTrace(1200), {"--slots", "150-"}).exitStatus, 1);
+}
+
+// Without a window the chart reads the trace to its end; with one it stops after the window.
+TEST(Chart, WindowStopsTheReading) {
+  const std::string trace = quietTrace(30) + "not a trace\n";
+  EXPECT_EQ(chartOf(trace, {"--slots", "2-9"}).exitStatus, 0);
+  EXPECT_EQ(chartOf(trace).exitStatus, 1);
+}
+
+struct badInput {
+  const char* name;
+  std::string trace;
+  std::vector<std::string> arguments;
+  int exitStatus;
+  std::string err;
+};
+
+const std::string usage =
+    "Usage: backoff-chart [--svg] [--slots FIRST-LAST] [TRACE]\n"
+    "Try 'backoff-chart --help' for more information.\n";
+
+std::string slotZeroWith(const std::string& line) {
+  return harness::slotHeader(0) + line + harness::slotCloser();
+}
+
+class BadInput : public testing::TestWithParam<badInput> {};
+
+TEST_P(BadInput, IsRefusedWithItsMessage) {
+  const badInput& bad = GetParam();
+  const harness::runResult run = chartOf(bad.trace, bad.arguments);
+  EXPECT_EQ(run.exitStatus, bad.exitStatus);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, bad.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, BadInput,
+    testing::Values(
+        badInput{"EmptyTrace", "", {}, 1, "backoff-chart: trace: holds no whole slot of a trace\n"},
+        badInput{"CutInSlotZero",
+                 workedExample.substr(0, 100),
+                 {},
+                 1,
+                 "backoff-chart: trace: holds no whole slot of a trace\n"},
+        badInput{"NotATrace",
+                 "hello\nworld\n",
+                 {},
+                 1,
+                 "backoff-chart: trace:1: expected the hyphens of a slot header\n"},
+        badInput{"BinaryBytes",
+                 harness::dashes + std::string("\0\xff\x01\n", 4),
+                 {},
+                 1,
+                 "backoff-chart: trace:2: expected \"Checking time slot: 0\"\n"},
+        badInput{"MegabyteLine",
+                 std::string(1 << 20, 'x') + "\n",
+                 {},
+                 1,
+                 "backoff-chart: trace:1: line longer than 4096 bytes\n"},
+        badInput{"UnknownLine",
+                 slotZeroWith("\tStation 0 sends\n"),
+                 {},
+                 1,
+                 "backoff-chart: trace:3: not a line of a trace\n"},
+        badInput{"SlotsOutOfOrder",
+                 slotZeroWith("\tNO ATTEMPTS\n") + harness::slotHeader(2),
+                 {},
+                 1,
+                 "backoff-chart: trace:7: expected \"Checking time slot: 1\", not slot 2\n"},
+        badInput{"StationBeyondTheRecords",
+                 slotZeroWith(harness::backoffLine(6, 1, 1)),
+                 {},
+                 1,
+                 "backoff-chart: trace:3: station 6 is not one of stations 0 to 5\n"},
+        badInput{"StationsOutOfOrder",
+                 slotZeroWith(harness::backoffLine(2, 1, 1) + harness::backoffLine(1, 1, 1)),
+                 {},
+                 1,
+                 "backoff-chart: trace:4: station 1 after station 2 in the same slot\n"},
+        badInput{"BackoffIntoThePast",
+                 slotZeroWith(harness::backoffLine(0, 0, 1)),
+                 {},
+                 1,
+                 "backoff-chart: trace:3: backoff to slot 0, which is not after slot 0\n"},
+        badInput{"WindowPastTheEnd",
+                 workedExample,
+                 {"--slots", "10-20"},
+                 1,
+                 "backoff-chart: trace: the trace ends at slot 9, before slot 10 where the "
+                 "window begins\n"},
+        badInput{"WindowBackwards",
+                 workedExample,
+                 {"--slots", "9-3"},
+                 2,
+                 "backoff-chart: invalid slot window '9-3': LAST comes before FIRST\n" + usage},
+        badInput{"WindowNotANumber",
+                 workedExample,
+                 {"--slots", "a-3"},
+                 2,
+                 "backoff-chart: invalid slot window 'a-3': FIRST is not a slot number\n" + usage},
+        badInput{"WindowWithoutHyphen",
+                 workedExample,
+                 {"--slots", "3"},
+                 2,
+                 "backoff-chart: invalid slot window '3': expected FIRST-LAST\n" + usage},
+        badInput{"WindowTooWide",
+                 workedExample,
+                 {"--slots", "0-1000"},
+                 2,
+                 "backoff-chart: invalid slot window '0-1000': a chart holds at most 1000 "
+                 "slots\n" +
+                     usage},
+        badInput{"UnknownOption",
+                 workedExample,
+                 {"--colour"},
+                 2,
+                 "backoff-chart: unrecognized option '--colour'\n" + usage},
+        badInput{"TwoTraces",
+                 workedExample,
+                 {"other"},
+                 2,
+                 "backoff-chart: extra operand 'trace'\n" + usage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Chart, MissingFile) {
+  harness::scratchDirectory directory;
+  const harness::runResult run = harness::runIn(directory, program, {"missing"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "backoff-chart: cannot open missing: No such file or directory\n");
+}
+
+// Standard input is read for - and without TRACE; the tests' standard input is empty.
+TEST(Chart, StandardInput) {
+  harness::scratchDirectory directory;
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-"}}) {
+    const harness::runResult run = harness::runIn(directory, program, arguments);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "backoff-chart: standard input: holds no whole slot of a trace\n");
+  }
+}
+
+TEST(Chart, HelpAndVersion) {
+  harness::scratchDirectory directory;
+  const harness::runResult help = harness::runIn(directory, program, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: backoff-chart [--svg] [--slots FIRST-LAST] [TRACE]\n"));
+  const harness::runResult version = harness::runIn(directory, program, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "backoff-chart (lumaro-traces) 1.1.0\n");
+}
+
+TEST(Chart, WriteErrorIsReported) {
+  harness::scratchDirectory directory;
+  directory.write("trace", workedExample);
+  const harness::runResult run =
+      harness::runIn(directory, program, {"trace"}, harness::outputTarget::devFull);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "backoff-chart: cannot write standard output: No space left on device\n");
+}
+
+}  // namespace

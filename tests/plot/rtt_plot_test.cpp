@@ -1,0 +1,199 @@
+// Tests of rtt-plot: the plots of the three tables compared byte for byte, every point of the
+// picture checked against the table's printed values, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_trace.h"
+#include "run_program.h"
+#include "svg_check.h"
+
+namespace {
+
+const std::string program = RTT_PLOT;
+const std::string plotDirectory = PLOT_TEST_DIR;
+const std::vector<std::string> tableNames = {"P3A.txt", "P3B.txt", "P3C.txt"};
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(plotDirectory + "/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (!in) ADD_FAILURE() << "cannot read " << name;
+  return content.str();
+}
+
+// A directory holding the three golden tables, as rtt-table leaves them.
+void writeGoldenTables(const harness::scratchDirectory& directory) {
+  for (const std::string& name : tableNames) directory.write(name, harness::golden("rtt/" + name));
+}
+
+struct goldenPlot {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* expected;  // relative to tests/plot
+};
+
+class GoldenPlot : public testing::TestWithParam<goldenPlot> {};
+
+// The text plot and the SVG picture of the three tables, read by default or named. The SVG is
+// the picture of docs/, which the README shows: it must be what rtt-plot draws now.
+TEST_P(GoldenPlot, MatchesByteForByte) {
+  harness::scratchDirectory directory;
+  writeGoldenTables(directory);
+  const harness::runResult run = harness::runIn(directory, program, GetParam().arguments);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  SCOPED_TRACE("tools/make-pictures draws the pictures of docs/ again");
+  harness::expectSameBytes(run.out, sourceFile(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, GoldenPlot,
+                         testing::Values(goldenPlot{"Text", {}, "golden/tables.plot"},
+                                         goldenPlot{"TextNamed",
+                                                    {"P3A.txt", "P3B.txt", "P3C.txt"},
+                                                    "golden/tables.plot"},
+                                         goldenPlot{"Svg", {"--svg"}, "../../docs/rtt-tables.svg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What rtt-table writes now is what rtt-plot reads: the plot of its own tables is the same.
+TEST(Plot, ReadsWhatRttTableWrites) {
+  harness::scratchDirectory directory;
+  ASSERT_EQ(harness::runIn(directory, RTT_TABLE).exitStatus, 0);
+  for (const char* option : {"--svg", "--"}) {
+    const harness::runResult run = harness::runIn(directory, program, {option});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    harness::scratchDirectory goldenDirectory;
+    writeGoldenTables(goldenDirectory);
+    EXPECT_EQ(run.out, harness::runIn(goldenDirectory, program, {option}).out) << option;
+  }
+}
+
+// The words of a table row, split at tabs and blanks.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Every printed EstimatedRTT, Deviation and Timeout of every table is one point with the
+// table's own digits, and the picture is valid.
+TEST(Plot, PointsCarryTheTablesValues) {
+  harness::scratchDirectory directory;
+  writeGoldenTables(directory);
+  const harness::runResult run = harness::runIn(directory, program, {"--svg"});
+  ASSERT_EQ(run.exitStatus, 0);
+  std::vector<svgCheck::elementAttributes> expected;
+  for (const std::string& name : tableNames) {
+    std::istringstream table(harness::golden("rtt/" + name));
+    std::string line;
+    std::getline(table, line);  // the header
+    while (std::getline(table, line)) {
+      const std::vector<std::string> words = wordsOf(line);
+      ASSERT_EQ(words.size(), 6U) << line;
+      const std::vector<std::pair<std::string, std::string>> series = {
+          {"timeout", words[5]}, {"estimated", words[2]}, {"deviation", words[3]}};
+      for (const auto& [seriesName, value] : series) {
+        if (value == "-") continue;
+        expected.push_back({{"class", "point"},
+                            {"data-file", name},
+                            {"data-iteration", words[0]},
+                            {"data-series", seriesName},
+                            {"data-value", value}});
+      }
+    }
+  }
+  std::vector<svgCheck::elementAttributes> points = svgCheck::elementsOfClass(run.out, "point");
+  auto byPoint = [](const auto& a, const auto& b) { return a < b; };
+  std::sort(points.begin(), points.end(), byPoint);
+  std::sort(expected.begin(), expected.end(), byPoint);
+  EXPECT_EQ(points, expected);
+  EXPECT_EQ(svgCheck::elementsOfClass(run.out, "last-row-mark").size(), tableNames.size());
+  EXPECT_EQ(svgCheck::elementsOfClass(run.out, "threshold").size(), tableNames.size());
+  svgCheck::expectValidPicture(run.out, "the three tables");
+}
+
+TEST(Plot, OneTable) {
+  harness::scratchDirectory directory;
+  writeGoldenTables(directory);
+  const harness::runResult run = harness::runIn(directory, program, {"--svg", "P3C.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(svgCheck::elementsOfClass(run.out, "panel").size(), 1U);
+  EXPECT_NE(run.out.find("P3C.txt: gain 0.25, initial deviation 0.5000"), std::string::npos);
+  svgCheck::expectValidPicture(run.out, "P3C.txt alone");
+}
+
+const std::string header =
+    harness::golden("rtt/P3A.txt").substr(0, harness::golden("rtt/P3A.txt").find('\n') + 1);
+const std::string rowZero = "0\t\t\t\t - \t\t\t\t\t4.0000\t\t\t\t0.5000\t\t\t - \t\t\t - \n";
+const std::string rowOne = "1\t\t\t\t1.0000\t\t3.6250\t\t0.8125\t\t-3.0000\t6.8750\n";
+
+struct badTable {
+  const char* name;
+  std::string content;
+  std::string err;  // after "rtt-plot: "
+};
+
+class BadTable : public testing::TestWithParam<badTable> {};
+
+TEST_P(BadTable, IsRefusedWithFileAndLine) {
+  harness::scratchDirectory directory;
+  directory.write("table.txt", GetParam().content);
+  const harness::runResult run = harness::runIn(directory, program, {"table.txt"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "rtt-plot: " + GetParam().err + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, BadTable,
+    testing::Values(
+        badTable{"Empty", "", "table.txt:1: an empty file, not a time-out table"},
+        badTable{"NotATable", "hello\n",
+                 "table.txt:1: expected the header row of a time-out table"},
+        badTable{"BinaryBytes", std::string("\0\x01\xfe\n", 4),
+                 "table.txt:1: expected the header row of a time-out table"},
+        badTable{"MegabyteLine", header + std::string(1 << 20, '1') + "\n",
+                 "table.txt:2: line longer than 4096 bytes"},
+        badTable{"HeaderOnly", header, "table.txt:2: the table ends before its row 1"},
+        badTable{"NoRowOne", header + rowZero, "table.txt:3: the table ends before its row 1"},
+        badTable{"RowZeroWithASample", header + "0\t1.0000\t4.0000\t0.5000\t - \t - \n" + rowOne,
+                 "table.txt:2: row 0 holds only EstimatedRTT and Deviation"},
+        badTable{"MissingColumn", header + rowZero + "1\t1.0000\t3.6250\t0.8125\t-3.0000\n",
+                 "table.txt:3: expected 6 columns, found 5"},
+        badTable{"IterationSkipped", header + rowZero + rowOne + "3\t1\t1\t1\t1\t1\n",
+                 "table.txt:4: expected iteration 2, found \"3\""},
+        badTable{"ThreeDecimals", header + rowZero + "1\t1.0000\t3.625\t0.8125\t-3.0000\t6.8750\n",
+                 "table.txt:3: EstimatedRTT \"3.625\" is not a number with four decimals"},
+        badTable{"NoGain", header + rowZero + "1\t4.0000\t4.0000\t0.5000\t0.0000\t6.0000\n",
+                 "table.txt:3: row 1 has a Difference of 0, which tells no gain"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Plot, MissingFile) {
+  harness::scratchDirectory directory;
+  directory.write("P3A.txt", harness::golden("rtt/P3A.txt"));
+  const harness::runResult run = harness::runIn(directory, program);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "rtt-plot: cannot open P3B.txt: No such file or directory\n");
+}
+
+TEST(Plot, OptionsAndUsage) {
+  harness::scratchDirectory directory;
+  const harness::runResult help = harness::runIn(directory, program, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: rtt-plot [--svg] [FILE...]\n"));
+  const harness::runResult version = harness::runIn(directory, program, {"--version"});
+  EXPECT_EQ(version.out, "rtt-plot (lumaro-traces) 1.1.0\n");
+  const harness::runResult wrong = harness::runIn(directory, program, {"--bars"});
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_EQ(wrong.err,
+            "rtt-plot: unrecognized option '--bars'\nUsage: rtt-plot [--svg] [FILE...]\n"
+            "Try 'rtt-plot --help' for more information.\n");
+}
+
+}  // namespace
