@@ -78,8 +78,7 @@ char* appendSuccess(char* at, const lineNote& note) {
       at = append(at, " of ");
       at = append(at, int64_t{note.successesToEnd});
       return note.end == runEnd::allSucceeded ? append(at, ", the run ends") : at;
-    case traceKind::finalReport:
-      return append(at, ": the first success of the last of the five ends the run");
+    case traceKind::finalReport: return append(at, ": the fifth station to succeed: the run ends");
     case traceKind::generatorTrace:
       if (note.end == runEnd::firstSuccess) return append(at, ": the first success ends the run");
       return append(at, "; it goes to slot 2 with 0 collisions");
@@ -123,8 +122,7 @@ char* appendNote(char* at, const lineNote& note) {
     case noteKind::generatorBackoff: return appendGeneratorBackoff(at, note);
     case noteKind::success: return appendSuccess(at, note);
     case noteKind::successTime: return appendSlotTime(at, note);
-    case noteKind::noAttempts:
-      return append(append(at, "nobody is scheduled in slot "), note.slot);
+    case noteKind::noAttempts: return append(append(at, "nobody is scheduled in slot "), note.slot);
     case noteKind::lastSlot:
       at = append(append(at, "slot "), note.slot);
       return append(at, " is the last slot the run examines: the run ends");

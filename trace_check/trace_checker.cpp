@@ -32,8 +32,8 @@ checkResult checkTrace(std::string_view trace, const std::vector<int32_t>& numbe
   checkResult result{};
   static_cast<traceStatistics&>(result) = replayed.statistics;
   if (replayed.fault) {
-    result.fault = "line " + std::to_string(replayed.fault->line) + ": " +
-                   faultMessage(*replayed.fault);
+    result.fault =
+        "line " + std::to_string(replayed.fault->line) + ": " + faultMessage(*replayed.fault);
   }
   return result;
 }

@@ -18,7 +18,7 @@ enum class traceKind {
 };
 
 struct traceProgram {
-  std::string_view name;    // the program's name on the command line
+  std::string_view name;  // the program's name on the command line
   traceKind kind;
   int stationsExamined;     // stations 0 ... stationsExamined - 1
   int64_t slotLimit;        // slots 0 ... slotLimit - 1 are examined
@@ -41,8 +41,8 @@ inline constexpr traceProgram backoffTrace6{
     "backoff-trace6", traceKind::generatorTrace, contention::trace6Sizes.stationsExamined,
     static_cast<int64_t>(contention::trace6Sizes.slots), true};
 
-inline constexpr traceProgram tracePrograms[] = {pt1bSolver, pt1abSolver, pt1cSolver,
-                                                 backoffTrace5, backoffTrace6};
+inline constexpr traceProgram tracePrograms[] = {pt1bSolver, pt1abSolver, pt1cSolver, backoffTrace5,
+                                                 backoffTrace6};
 
 // The program of that name, or nullptr.
 inline const traceProgram* programNamed(std::string_view name) {

@@ -123,7 +123,8 @@ traceLine takeLine(replay& run, const dueLine& due, bool cutAllowedAfter) {
             "a line longer than " + std::to_string(longestLine) + " bytes, which no trace holds");
   }
   if (!line.endsWithNewline) {
-    faultAt(run.lineNumber, due, quoted(line.text) + " with no end of line: the trace is cut inside it");
+    faultAt(run.lineNumber, due,
+            quoted(line.text) + " with no end of line: the trace is cut inside it");
   }
   run.cutAllowedHere = cutAllowedAfter;
   return line;
@@ -136,8 +137,8 @@ bool sameLine(replay& run, std::string_view found, std::string_view expected) {
          asWritten(expected, textPart::wholeLine, run.expectedRoom);
 }
 
-void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter,
-                const lineNote& note, std::string_view why = {}) {
+void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
+                std::string_view why = {}) {
   const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
   const traceLine line = takeLine(run, due, cutAllowedAfter);
   if (!sameLine(run, line.text, expected)) faultAt(run.lineNumber, due, quoted(line.text));
@@ -146,9 +147,9 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter,
 
 void expectEndOfTrace(replay& run, std::string_view why) {
   if (atTraceEnd(run)) return;
-  faultAt(run.lineNumber + 1, {"the end of the trace", false, why, nullptr},
-          run.next.tooLong ? std::string("a line longer than any of a trace")
-                           : quoted(run.next.text));
+  faultAt(
+      run.lineNumber + 1, {"the end of the trace", false, why, nullptr},
+      run.next.tooLong ? std::string("a line longer than any of a trace") : quoted(run.next.text));
 }
 
 std::string_view built(replay& run, const char* end) {
@@ -404,8 +405,10 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
   const char* suffixEnd =
       contention::append(contention::append(suffixText.data(), contention::collisionsStr), c);
   std::string_view found = line.text;
-  std::string_view prefix(prefixText.data(), static_cast<std::size_t>(prefixEnd - prefixText.data()));
-  std::string_view suffix(suffixText.data(), static_cast<std::size_t>(suffixEnd - suffixText.data()));
+  std::string_view prefix(prefixText.data(),
+                          static_cast<std::size_t>(prefixEnd - prefixText.data()));
+  std::string_view suffix(suffixText.data(),
+                          static_cast<std::size_t>(suffixEnd - suffixText.data()));
   if (run.options.comparison == lineComparison::asWritten) {
     found = asWritten(found, textPart::wholeLine, run.foundRoom);
     prefix = asWritten(prefix, textPart::fragment, run.expectedRoom);

@@ -81,16 +81,16 @@ struct lineNote {
   noteKind kind;
   runEnd end;
   int station;
-  int64_t slot;        // the slot examined
-  int64_t collisions;  // the station's collision count after this collision
-  numberTaken number;  // the number the draw took
-  int64_t backoff;     // slots skipped after the slot's own; -1 while a drawn one is unknown
-  int64_t upperEnd;    // the largest backoff a generator draw allows
-  int32_t modOperand;  // the divisor of a generator draw
-  int64_t target;      // the slot of the station's next attempt
-  int32_t successes;   // successes so far, this one included
-  int32_t successesToEnd;                             // successes that end the run
-  std::array<int64_t, mostStations> firstSuccessIn;   // pt1c-solver: each station's first success
+  int64_t slot;            // the slot examined
+  int64_t collisions;      // the station's collision count after this collision
+  numberTaken number;      // the number the draw took
+  int64_t backoff;         // slots skipped after the slot's own; -1 while a drawn one is unknown
+  int64_t upperEnd;        // the largest backoff a generator draw allows
+  int32_t modOperand;      // the divisor of a generator draw
+  int64_t target;          // the slot of the station's next attempt
+  int32_t successes;       // successes so far, this one included
+  int32_t successesToEnd;  // successes that end the run
+  std::array<int64_t, mostStations> firstSuccessIn;  // pt1c-solver: each station's first success
   traceKind program;
 };
 

@@ -1,0 +1,172 @@
+// backoff-explain: reads a trace of one of the five simulators, replays the run behind it from
+// the random-number file and prints the trace again with the arithmetic of every line that
+// records a decision. At the first line that breaks the program's rules it says which line was
+// due and why, and stops with exit status 1.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+#include "failure.h"
+#include "line_notes.h"
+#include "number_stream.h"
+#include "output.h"
+#include "trace_programs.h"
+#include "trace_reader.h"
+#include "trace_replay.h"
+
+namespace contention {
+const char* const programName = "backoff-explain";
+}
+
+namespace {
+
+constexpr commandLine::programDescription description{
+    "backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]",
+    "Check a trace line by line and show the arithmetic behind every line.\n"
+    "\n"
+    "PROGRAM is the program that printed the trace: pt1b-solver, pt1ab-solver,\n"
+    "pt1c-solver, backoff-trace5 or backoff-trace6. TRACE is the trace file; without\n"
+    "it, or with -, standard input is read.\n"
+    "\n"
+    "The trace is printed again as it came; each line that records a decision is\n"
+    "followed by a tab, \"# \" and the reason. The first line that breaks the rules\n"
+    "is reported on standard error with the line that was due, and exit status 1.\n"
+    "\n"
+    "  --numbers FILE  the random-number file (default: Lumaro_part1_rn.txt)\n"
+    "  --exact         compare lines byte for byte; by default runs of blanks and tabs\n"
+    "                  count as one blank and trailing blanks and a CR are ignored\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"};
+
+constexpr int numbersOption = 'n';
+constexpr int exactOption = 'x';
+
+const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
+                              {"exact", no_argument, nullptr, exactOption},
+                              commandLine::helpEntry,
+                              commandLine::versionEntry,
+                              {nullptr, 0, nullptr, 0}};
+
+constexpr const char* standardInputName = "-";
+
+struct invocation {
+  const traceCheck::traceProgram* program;
+  const char* traceName;
+  const char* numbersName;
+  traceCheck::lineComparison comparison;
+};
+
+std::string programList() {
+  std::string list;
+  for (const traceCheck::traceProgram& program : traceCheck::tracePrograms) {
+    list += list.empty() ? "" : ", ";
+    list += program.name;
+  }
+  return list;
+}
+
+invocation parseArguments(int argc, char* argv[]) {
+  invocation given{nullptr, standardInputName, contention::file,
+                   traceCheck::lineComparison::asWritten};
+  for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
+    if (option == numbersOption) {
+      given.numbersName = optarg;
+    } else if (option == exactOption) {
+      given.comparison = traceCheck::lineComparison::exact;
+    } else if (option == ':' && optopt == numbersOption) {
+      // getopt_long reports a long option without its argument by the option's value, which
+      // would read as a short option -n that does not exist.
+      commandLine::exitWithUsageError(description, "option '--numbers' requires an argument");
+    } else {
+      commandLine::takeStandardOption(option, argc, argv, description);
+    }
+  }
+  if (optind == argc) commandLine::exitWithUsageError(description, "missing PROGRAM");
+  given.program = traceCheck::programNamed(argv[optind]);
+  if (given.program == nullptr) {
+    commandLine::exitWithUsageError(description, std::string("unknown program '") + argv[optind] +
+                                                     "'; one of " + programList());
+  }
+  if (optind + 1 < argc) given.traceName = argv[optind + 1];
+  if (optind + 2 < argc) {
+    commandLine::exitWithUsageError(description,
+                                    std::string("extra operand '") + argv[optind + 2] + "'");
+  }
+  return given;
+}
+
+int openTrace(const char* name) {
+  if (std::string_view(name) == standardInputName) return STDIN_FILENO;
+  const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    contention::fail(std::string("cannot open ") + name + ": " + std::strerror(errno));
+  }
+  return descriptor;
+}
+
+// The numbers of the random-number file, taken by the simulators' own rules and messages.
+class fileNumbers : public traceCheck::numberSource {
+ public:
+  explicit fileNumbers(contention::numberStream& stream) : stream(stream) {}
+  std::optional<traceCheck::numberTaken> take() override {
+    const int32_t value = contention::readNumber(stream);
+    return traceCheck::numberTaken{value, stream.wordsTaken, stream.reuseWarned};
+  }
+
+ private:
+  contention::numberStream& stream;
+};
+
+// Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
+// line stays at its end.
+class printedExplanations : public traceCheck::explanationSink {
+ public:
+  void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override {
+    std::string_view text = line.text;
+    const bool carriageReturn = text.ends_with('\r');
+    if (carriageReturn) text.remove_suffix(1);
+    char* at = contention::lineStart(text.size() + traceCheck::noteRoom + 8);
+    at = contention::append(at, text);
+    if (note.kind != traceCheck::noteKind::none) {
+      at = contention::append(at, "\t# ");
+      at = traceCheck::appendNote(at, note);
+    }
+    if (carriageReturn) *at++ = '\r';
+    *at++ = '\n';
+    contention::lineEnd(at);
+  }
+};
+
+contention::numberStream numbers{};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const invocation given = parseArguments(argc, argv);
+  const int error = contention::openNumberStream(numbers, given.numbersName);
+  if (error != 0) {
+    contention::fail(std::string("cannot open ") + given.numbersName + ": " + std::strerror(error));
+  }
+  explain::descriptorLines lines(openTrace(given.traceName), given.traceName);
+  fileNumbers taken(numbers);
+  printedExplanations sink;
+  const traceCheck::replayResult result = traceCheck::replayTrace(
+      *given.program, lines, taken, sink, {given.comparison, traceCheck::traceEnd::atAnyLine});
+  if (result.fault) {
+    commandLine::failAt(given.traceName, result.fault->line,
+                        traceCheck::faultMessage(*result.fault));
+  }
+  if (result.stoppedEarly) {
+    contention::flushOutput();
+    contention::warn(std::string(given.traceName) + ": the trace stops after line " +
+                     std::to_string(result.lines) +
+                     ", before the end of the run; every line up to there follows the rules");
+  }
+  contention::closeNumberStream(numbers);
+  return contention::finishOutput();
+}

@@ -1,0 +1,575 @@
+// backoff-explain on real traces of the five simulators: every real trace explains with exit
+// status 0 and comes back unchanged once the notes are cut off; each corruption of one is
+// reported at exactly its line; bad input gets one message and exit status 1.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_trace.h"
+#include "run_program.h"
+#include "trace_checker.h"
+#include "trace_runs.h"
+
+namespace {
+
+const std::string explainer = BACKOFF_EXPLAIN;
+
+struct simulator {
+  const char* name;
+  std::string path;
+};
+
+const simulator pt1b{"pt1b-solver", PT1B_SOLVER};
+const simulator pt1ab{"pt1ab-solver", PT1AB_SOLVER};
+const simulator pt1c{"pt1c-solver", PT1C_SOLVER};
+const simulator trace5{"backoff-trace5", BACKOFF_TRACE5};
+const simulator trace6{"backoff-trace6", BACKOFF_TRACE6};
+
+const std::string workedExample = "1 1 3 3 0 1 3 0 3 1 2 1 2\n";
+
+std::string readGolden(const std::string& name) {
+  std::ifstream in(std::string(EXPLAIN_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The explanation with every note cut off: what the trace held, byte for byte.
+std::string withoutNotes(const std::string& explained) {
+  std::vector<std::string> lines = linesOf(explained);
+  for (std::string& line : lines) {
+    const std::size_t note = line.find("\t# ");
+    if (note != std::string::npos) line.erase(note);
+  }
+  return joined(lines);
+}
+
+// A directory with the random-number file, where a simulator's trace is made and explained.
+struct workshop {
+  explicit workshop(const std::string& numbers) {
+    directory.write(harness::randomNumberFile, numbers);
+  }
+  std::string traceOf(const simulator& program) const {
+    harness::runResult run = harness::runIn(directory, program.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return run.out;
+  }
+  harness::runResult explain(const std::vector<std::string>& arguments,
+                             const std::string& trace) const {
+    directory.write("trace", trace);
+    std::vector<std::string> all = arguments;
+    all.push_back("trace");
+    return harness::runIn(directory, explainer, all);
+  }
+  harness::scratchDirectory directory;
+};
+
+// --- Every real trace explains ---
+
+struct realRun {
+  const char* name;
+  const simulator* program;
+  std::string numbers;
+};
+
+void PrintTo(const realRun& run, std::ostream* out) { *out << run.name; }
+
+// The number files of the simulators' own tests and of examples/.
+std::vector<realRun> realRuns() {
+  std::vector<realRun> runs;
+  std::ifstream example(std::string(EXPLAIN_GOLDEN_DIR) + "/../../../examples/Lumaro_part1_rn.txt");
+  std::ostringstream exampleNumbers;
+  exampleNumbers << example.rdbuf();
+  const std::string lastFirstSuccessIn99999 = "0 1 1 1 1  0 1 1 1  1 0 1 1  1 1 0 1  " +
+                                              harness::repeated("0", 8 + 5 * 16) +
+                                              harness::repeated("2147483647", 4) + "99972\n";
+  const std::string slotTimes =
+      harness::repeated("0", 6 * 16) + "3 19514 19515 49983 99981 99982\n";
+  for (const simulator* program : {&pt1b, &pt1ab, &pt1c}) {
+    runs.push_back({"WorkedExample", program, workedExample});
+    runs.push_back({"Examples", program, exampleNumbers.str()});
+    runs.push_back({"Zeros", program, "0\n"});
+    runs.push_back({"StationZeroFirst", program, "0 1 1 1 1 1  0 1 2 3 3  0 1"});
+    runs.push_back({"SlotTimes", program, slotTimes});
+    runs.push_back({"PastTheLastSlot", program, lastFirstSuccessIn99999});
+  }
+  runs.push_back({"Pt1cWorkedExample", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n"});
+  runs.push_back({"Pt1cSecondSuccesses", &pt1c, "0 1 1 1 1  0 2 3 3  3 2 4  3 1  3 2\n"});
+  for (const char* name : {"sixth-by-station-5", "sixth-by-station-4", "sixth-by-station-0"}) {
+    runs.push_back({name, &pt1b, harness::golden(std::string("pt1b/") + name + ".txt")});
+  }
+  return runs;
+}
+
+class ExplainRealTrace : public testing::TestWithParam<realRun> {};
+
+TEST_P(ExplainRealTrace, ExplainsExactlyAndGivesTheTraceBack) {
+  const realRun& row = GetParam();
+  workshop shop(row.numbers);
+  const std::string trace = shop.traceOf(*row.program);
+  harness::runResult run = shop.explain({"--exact", row.program->name}, trace);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  harness::expectSameBytes(withoutNotes(run.out), trace);
+  // Standard error holds nothing, or the warning of a file that ran out.
+  if (!run.err.empty()) {
+    EXPECT_TRUE(run.err.starts_with("backoff-explain: Lumaro_part1_rn.txt: out of numbers"))
+        << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ExplainRealTrace, testing::ValuesIn(realRuns()),
+                         [](const testing::TestParamInfo<realRun>& info) {
+                           std::string name =
+                               std::string(info.param.program->name) + "_" + info.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// The generator traces differ from run to run: several runs on each sample file.
+TEST(ExplainGeneratorTrace, ExplainsExactlyAndGivesTheTraceBack) {
+  for (const traceRuns::numberFile& file : traceRuns::sampleFiles()) {
+    workshop shop(traceRuns::fileText(file.numbers));
+    for (int i = 0; i < 5; ++i) {
+      const std::string trace = shop.traceOf(trace6);
+      harness::runResult run = shop.explain({"--exact", trace6.name}, trace);
+      EXPECT_EQ(run.exitStatus, 0) << file.name << "\n" << run.err;
+      EXPECT_EQ(withoutNotes(run.out), trace) << file.name;
+    }
+    harness::runResult stopped = harness::runUntilStopped(
+        shop.directory, trace5.path, {harness::stopWay::closePipe, 100'000, false});
+    harness::runResult run = shop.explain({"--exact", trace5.name}, stopped.out);
+    EXPECT_EQ(run.exitStatus, 0) << file.name << "\n" << run.err;
+    EXPECT_EQ(withoutNotes(run.out), stopped.out) << file.name;
+    EXPECT_NE(run.err.find("backoff-explain: trace: the trace stops after line "),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+// --- The notes ---
+
+struct goldenExplanation {
+  const char* name;  // golden/NAME.explained
+  const simulator* program;
+  std::string numbers;
+};
+
+void PrintTo(const goldenExplanation& row, std::ostream* out) { *out << row.name; }
+
+class ExplainNotes : public testing::TestWithParam<goldenExplanation> {};
+
+TEST_P(ExplainNotes, MatchesByteForByte) {
+  const goldenExplanation& row = GetParam();
+  workshop shop(row.numbers);
+  harness::runResult run = shop.explain({row.program->name}, shop.traceOf(*row.program));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, readGolden(std::string(row.name) + ".explained"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, ExplainNotes,
+                         testing::Values(goldenExplanation{"pt1b-worked-example", &pt1b,
+                                                           workedExample},
+                                         goldenExplanation{"pt1ab-station0-first", &pt1ab,
+                                                           "0 1 1 1 1 1  0 1 2 3 3  0 1"},
+                                         goldenExplanation{"pt1c-worked-example", &pt1c,
+                                                           "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n"}),
+                         [](const testing::TestParamInfo<goldenExplanation>& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// A generator trace written out by hand: backoff-trace6 with the numbers 5 3 7 0, where
+// stations 0, 3 and 5 drew slot 1 and the others slot 2.
+const std::string handTrace6 =
+    "--------------------------------------------------\n"
+    "Checking time slot: 0\n"
+    "\tStation 0: backing off to slot 1  collisions: 1\n"
+    "\tStation 1: backing off to slot 2  collisions: 1\n"
+    "\tStation 2: backing off to slot 2  collisions: 1\n"
+    "\tStation 3: backing off to slot 1  collisions: 1\n"
+    "\tStation 4: backing off to slot 2  collisions: 1\n"
+    "\tStation 5: backing off to slot 1  collisions: 1\n"
+    "--------------------------------------------------\n"
+    "\n"
+    "--------------------------------------------------\n"
+    "Checking time slot: 1\n"
+    "\tStation 0: backing off to slot 4  collisions: 2\n"
+    "\tStation 3: backing off to slot 2  collisions: 2\n"
+    "\tStation 5: backing off to slot 3  collisions: 2\n"
+    "--------------------------------------------------\n"
+    "\n";
+
+TEST(ExplainNotesByHand, GeneratorTrace) {
+  workshop shop("5 3 7 0\n");
+  harness::runResult run = shop.explain({trace6.name}, handTrace6);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, readGolden("trace6-by-hand.explained"));
+  EXPECT_EQ(run.err,
+            "backoff-explain: trace: the trace stops after line 17, before the end of the run; "
+            "every line up to there follows the rules\n");
+}
+
+// --- Corrupted traces ---
+
+enum class edit { replace, remove, insertBefore, swapWithNext, cutInside, append };
+
+struct corruption {
+  const char* name;
+  const simulator* program;
+  std::string numbers;
+  edit how;
+  std::size_t line;     // the edited line, counted from 1
+  std::string text;     // the new line of replace, insertBefore and append
+  std::string message;  // standard error after "backoff-explain: trace:LINE: "
+};
+
+void PrintTo(const corruption& row, std::ostream* out) { *out << row.name; }
+
+std::string corrupted(const std::string& trace, const corruption& row) {
+  std::vector<std::string> lines = linesOf(trace);
+  const auto at = static_cast<std::ptrdiff_t>(row.line - 1);
+  switch (row.how) {
+    case edit::replace: lines[row.line - 1] = row.text; break;
+    case edit::remove: lines.erase(lines.begin() + at); break;
+    case edit::insertBefore: lines.insert(lines.begin() + at, row.text); break;
+    case edit::swapWithNext: std::swap(lines[row.line - 1], lines[row.line]); break;
+    case edit::append: lines.push_back(row.text); break;
+    case edit::cutInside: {
+      lines.resize(row.line);
+      std::string text = joined(lines);
+      text.resize(text.size() - 1 - lines.back().size() / 2);
+      return text;
+    }
+  }
+  return joined(lines);
+}
+
+class ExplainCorruptedTrace : public testing::TestWithParam<corruption> {};
+
+TEST_P(ExplainCorruptedTrace, FailsAtTheLineWithTheLineDue) {
+  const corruption& row = GetParam();
+  workshop shop(row.numbers);
+  const std::string trace = row.program == &trace6 ? handTrace6 : shop.traceOf(*row.program);
+  for (const char* comparison : {"--exact", "--numbers=Lumaro_part1_rn.txt"}) {
+    SCOPED_TRACE(comparison);
+    harness::runResult run = shop.explain({comparison, row.program->name}, corrupted(trace, row));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "backoff-explain: trace:" + std::to_string(row.line) + ": " + row.message + "\n");
+    // The lines before it are explained.
+    std::vector<std::string> before = linesOf(trace);
+    before.resize(row.line - 1);
+    EXPECT_EQ(withoutNotes(run.out), joined(before));
+  }
+}
+
+const std::string hyphens(50, '-');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplainCorruptedTrace,
+    testing::Values(
+        corruption{"WrongSlot", &pt1b, workedExample, edit::replace, 19,
+                   "\tStation 1: backing off to slot 4  collisions: 2",
+                   "expected \"\\tStation 1: backing off to slot 3  collisions: 2\", found "
+                   "\"\\tStation 1: backing off to slot 4  collisions: 2\": slot 2, collision 2, "
+                   "number 8 = 0: 2 + 1 + (0 mod 4) = 3"},
+        corruption{"WrongCount", &pt1b, workedExample, edit::replace, 20,
+                   "\tStation 2: backing off to slot 6  collisions: 3",
+                   "expected \"\\tStation 2: backing off to slot 6  collisions: 2\", found "
+                   "\"\\tStation 2: backing off to slot 6  collisions: 3\": slot 2, collision 2, "
+                   "number 9 = 3: 2 + 1 + (3 mod 4) = 6"},
+        corruption{"MissingLine", &pt1b, workedExample, edit::remove, 7, "",
+                   "expected \"\\tStation 4: backing off to slot 1  collisions: 1\", found "
+                   "\"\\tStation 5: backing off to slot 2  collisions: 1\": slot 0, collision 1, "
+                   "number 5 = 0: 0 + 1 + (0 mod 2) = 1"},
+        corruption{
+            "ExtraLine", &pt1b, workedExample, edit::insertBefore, 9,
+            "\tStation 6: backing off to slot 2  collisions: 1",
+            "expected \"" + hyphens +
+                "\", found \"\\tStation 6: backing off to slot 2  "
+                "collisions: 1\": the slot's stations are done: a line of hyphens and an empty "
+                "line close it"},
+        corruption{"SwappedPair", &pt1b, workedExample, edit::swapWithNext, 18, "",
+                   "expected \"\\tStation 0: backing off to slot 6  collisions: 2\", found "
+                   "\"\\tStation 1: backing off to slot 3  collisions: 2\": slot 2, collision 2, "
+                   "number 7 = 3: 2 + 1 + (3 mod 4) = 6"},
+        corruption{"WrongText", &pt1b, workedExample, edit::replace, 13,
+                   "\tStation 4 Success! \t\t<==== \tSolution Part1a",
+                   "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
+                   "\"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1a\": station 4 alone in "
+                   "slot 1: success 1 of 6"},
+        corruption{"CutInsideALine", &pt1b, workedExample, edit::cutInside, 5, "",
+                   "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
+                   "\"\\tStation 2: backing off \" with no end of line: the trace is cut inside "
+                   "it: slot 0, collision 1, number 3 = 3: 0 + 1 + (3 mod 2) = 2"},
+        corruption{"LineAfterTheEnd", &pt1b, workedExample, edit::append, 61, "",
+                   "expected the end of the trace, found \"\": the sixth success ended the run"},
+        corruption{"SlotBackwards", &pt1b, workedExample, edit::replace, 12,
+                   "Checking time slot: 0",
+                   "expected \"Checking time slot: 1\", found \"Checking time slot: 0\": the slots "
+                   "come one after another"},
+        corruption{"SlotBeyond64Bits", &pt1b, workedExample, edit::replace, 12,
+                   "Checking time slot: 18446744073709551617",
+                   "expected \"Checking time slot: 1\", found \"Checking time slot: "
+                   "18446744073709551617\": the slots come one after another"},
+        corruption{"ReportOfAnotherSlot", &pt1ab, workedExample, edit::replace, 14,
+                   "in slot number 2 which is 102.4 micro seconds\t\t<====\tSolution Part1a and "
+                   "Partb ",
+                   "expected \"in slot number 1 which is 51.2 micro seconds\\t\\t<====\\tSolution "
+                   "Part1a and Partb \", found \"in slot number 2 which is 102.4 micro "
+                   "seconds\\t\\t<====\\tSolution Part1a and Partb \": slot 1 x 51.2 "
+                   "microseconds; the first success of the run"},
+        corruption{"ReportOfAnotherStation", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n",
+                   edit::replace, 6, "Station 1 has successfully transmitted",
+                   "expected \"Station 2 has successfully transmitted\", found \"Station 1 has "
+                   "successfully transmitted\": station 2 alone in slot 9: the fifth station to "
+                   "succeed: the run ends"},
+        corruption{"DrawOutsideItsRange", &trace6, "5 3 7 0\n", edit::replace, 13,
+                   "\tStation 0: backing off to slot 5  collisions: 2",
+                   "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
+                   "\"\\tStation 0: backing off to slot 5  collisions: 2\": slot 1, collision 2, "
+                   "number 1 = 5: 1 + 1 + b, b in 0..(5 mod 3) = 0..2"},
+        corruption{"FirstDrawIntoSlotThree", &trace6, "5 3 7 0\n", edit::replace, 4,
+                   "\tStation 1: backing off to slot 3  collisions: 1",
+                   "expected \"\\tStation 1: backing off to slot 1..2  collisions: 1\", found "
+                   "\"\\tStation 1: backing off to slot 3  collisions: 1\": first draw: slot 1 or "
+                   "2"}),
+    [](const testing::TestParamInfo<corruption>& info) { return info.param.name; });
+
+// --- Lines as a person writes them ---
+
+// The worked example as typed by hand: blanks for tabs, a blank more here and there, trailing
+// blanks, CR LF line ends.
+std::string typedByHand(const std::string& trace) {
+  std::string typed;
+  for (std::string line : linesOf(trace)) {
+    std::string spaced;
+    for (char c : line) spaced += c == '\t' ? std::string("    ") : std::string(1, c);
+    const std::size_t colon = spaced.find(": ");
+    if (colon != std::string::npos) spaced.insert(colon + 1, " ");
+    typed += spaced + "  \r\n";
+  }
+  return typed;
+}
+
+TEST(ExplainAsWritten, RunsOfBlanksTrailingBlanksAndCarriageReturnsAreIgnored) {
+  workshop shop(workedExample);
+  const std::string typed = typedByHand(shop.traceOf(pt1b));
+  harness::runResult run = shop.explain({pt1b.name}, typed);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Each line as it came, the note before its CR.
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_EQ(lines[2],
+            "    Station 0:  backing off to slot 2  collisions: 1  \t# slot 0, collision 1, "
+            "number 1 = 1: 0 + 1 + (1 mod 2) = 2\r");
+
+  harness::runResult exact = shop.explain({"--exact", pt1b.name}, typed);
+  EXPECT_EQ(exact.exitStatus, 1);
+  EXPECT_TRUE(exact.err.starts_with("backoff-explain: trace:1: expected \"-----")) << exact.err;
+}
+
+TEST(ExplainAsWritten, HyphenLinesMustStayWhole) {
+  workshop shop(workedExample);
+  std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
+  lines[8] = std::string(49, '-');
+  harness::runResult run = shop.explain({pt1b.name}, joined(lines));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(run.err.starts_with("backoff-explain: trace:9: expected \"-----")) << run.err;
+}
+
+// --- Bad input ---
+
+struct badInput {
+  const char* name;
+  const simulator* program;
+  std::string numbers;  // nullptr-like: empty means no file
+  std::string trace;
+  int exitStatus;
+  std::string err;
+};
+
+void PrintTo(const badInput& row, std::ostream* out) { *out << row.name; }
+
+class ExplainBadInput : public testing::TestWithParam<badInput> {};
+
+TEST_P(ExplainBadInput, GetsOneMessage) {
+  const badInput& row = GetParam();
+  harness::scratchDirectory directory;
+  if (!row.numbers.empty()) directory.write(harness::randomNumberFile, row.numbers);
+  directory.write("trace", row.trace);
+  harness::runResult run = harness::runIn(directory, explainer, {row.program->name, "trace"});
+  EXPECT_EQ(run.exitStatus, row.exitStatus);
+  EXPECT_EQ(run.err, row.err);
+  if (row.exitStatus == 0) {
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+const std::string firstLineDue =
+    "backoff-explain: trace:1: expected \"" + std::string(50, '-') + "\", found ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplainBadInput,
+    testing::Values(
+        badInput{"BinaryFile", &pt1b, workedExample,
+                 std::string("\x7f"
+                             "ELF\0\1\2\n\xff",
+                             10),
+                 1,
+                 firstLineDue + "\"\\x7fELF\\x00\\x01\\x02\": every slot begins with a line of "
+                                "hyphens\n"},
+        badInput{"EmptyTrace", &pt1b, workedExample, "", 1,
+                 firstLineDue + "the end of the trace: every slot begins with a line of hyphens\n"},
+        badInput{"EmptyTraceOfASilentRun", &pt1c, "0\n", "", 0,
+                 "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for "
+                 "every later draw\n"},
+        badInput{"EmptyTraceOfARunThatReports", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n", "", 1,
+                 "backoff-explain: trace:1: expected \"\", found the end of the trace: the last of "
+                 "the five first succeeds: the report follows\n"},
+        badInput{"LineOfAMegabyte", &pt1b, workedExample, std::string(1 << 20, '-') + "\n", 1,
+                 firstLineDue + "a line longer than 4096 bytes, which no trace holds: every slot "
+                                "begins with a line of hyphens\n"},
+        badInput{"MissingNumbersFile", &pt1b, "", std::string(50, '-') + "\n", 1,
+                 "backoff-explain: cannot open Lumaro_part1_rn.txt: No such file or directory\n"},
+        badInput{
+            "BadWordInTheNumbers", &pt1b, "1 1 x",
+            std::string(50, '-') + "\nChecking time slot: 0\n"
+                                   "\tStation 0: backing off to slot 2  collisions: 1\n"
+                                   "\tStation 1: backing off to slot 2  collisions: 1\n"
+                                   "\tStation 2: backing off to slot 2  collisions: 1\n",
+            1, "backoff-explain: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal integer\n"}),
+    [](const testing::TestParamInfo<badInput>& info) { return info.param.name; });
+
+TEST(ExplainBadTrace, TraceOfAnotherProgram) {
+  workshop shop(workedExample);
+  harness::runResult run = shop.explain({pt1b.name}, shop.traceOf(pt1ab));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(
+      run.err,
+      "backoff-explain: trace:13: expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution "
+      "Part1b\", found \"Station 4 has successfully transmitted\": station 4 alone in slot 1: "
+      "success 1 of 6\n");
+}
+
+TEST(ExplainBadTrace, MissingTraceFile) {
+  harness::scratchDirectory directory;
+  directory.write(harness::randomNumberFile, workedExample);
+  harness::runResult run = harness::runIn(directory, explainer, {pt1b.name, "nowhere"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "backoff-explain: cannot open nowhere: No such file or directory\n");
+}
+
+// --- A trace that stops early ---
+
+TEST(ExplainStoppedTrace, IsExplainedUpToItsLastLineAndSaysSo) {
+  workshop shop(workedExample);
+  std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
+  lines.resize(25);
+  harness::runResult run = shop.explain({"--exact", pt1b.name}, joined(lines));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(withoutNotes(run.out), joined(lines));
+  EXPECT_EQ(run.err,
+            "backoff-explain: trace: the trace stops after line 25, before the end of the run; "
+            "every line up to there follows the rules\n");
+}
+
+// The endless trace through a pipe, explained as it comes and cut by head: every line that
+// arrives is explained, and what arrives is a valid beginning of the trace.
+TEST(ExplainStoppedTrace, EndlessTraceThroughPipes) {
+  harness::scratchDirectory directory;
+  const traceRuns::numberFile file = traceRuns::sampleFiles()[1];
+  directory.write(harness::randomNumberFile, traceRuns::fileText(file.numbers));
+  harness::runResult run = harness::runIn(
+      directory, "/bin/sh",
+      {"-c", "'" + trace5.path + "' | '" + explainer + "' backoff-trace5 | head -n 20000"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(linesOf(run.out).size(), 20000u);
+  traceCheck::checkResult check =
+      traceCheck::checkTrace(withoutNotes(run.out), file.numbers, traceCheck::backoffTrace5,
+                             traceCheck::traceEnd::atAnyLine);
+  EXPECT_EQ(check.fault, "");
+}
+
+// --- The command line ---
+
+struct usageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;  // the first line on standard error, after "backoff-explain: "
+};
+
+void PrintTo(const usageCase& row, std::ostream* out) { *out << row.name; }
+
+class ExplainUsageError : public testing::TestWithParam<usageCase> {};
+
+TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
+  harness::scratchDirectory directory;
+  harness::runResult run = harness::runIn(directory, explainer, GetParam().arguments);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "backoff-explain: " + GetParam().message +
+                         "\nUsage: backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]\n"
+                         "Try 'backoff-explain --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplainUsageError,
+    testing::Values(usageCase{"NoProgram", {}, "missing PROGRAM"},
+                    usageCase{"UnknownProgram",
+                              {"rtt-table"},
+                              "unknown program 'rtt-table'; one of pt1b-solver, pt1ab-solver, "
+                              "pt1c-solver, backoff-trace5, backoff-trace6"},
+                    usageCase{"ExtraOperand", {"pt1b-solver", "a", "b"}, "extra operand 'b'"},
+                    usageCase{
+                        "UnknownOption", {"--fast", "pt1b-solver"}, "unrecognized option '--fast'"},
+                    usageCase{"NumbersWithoutFile",
+                              {"pt1b-solver", "--numbers"},
+                              "option '--numbers' requires an argument"}),
+    [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
+
+TEST(ExplainCommandLine, HelpAndVersion) {
+  harness::scratchDirectory directory;
+  harness::runResult help = harness::runIn(directory, explainer, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(
+      help.out.starts_with("Usage: backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]\n"));
+  harness::runResult version = harness::runIn(directory, explainer, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.1.0\n");
+}
+
+// --numbers names the file, - names standard input.
+TEST(ExplainCommandLine, NumbersFileAndStandardInput) {
+  harness::scratchDirectory directory;
+  directory.write("numbers", workedExample);
+  directory.write(harness::randomNumberFile, workedExample);
+  const std::string trace = harness::runIn(directory, pt1b.path).out;
+  directory.write("trace", trace);
+  harness::runResult run = harness::runIn(directory, "/bin/sh",
+                                          {"-c", "rm Lumaro_part1_rn.txt && '" + explainer +
+                                                     "' --numbers numbers pt1b-solver - < trace"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(withoutNotes(run.out), trace);
+}
+
+}  // namespace
