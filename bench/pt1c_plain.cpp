@@ -66,8 +66,8 @@ int main() {
                     << "****************************************************\n"
                     << "Checking time slot: " << timeSlot << std::endl
                     << "Station " << n << " has successfully transmitted\n"
-                    << "in slot number " << timeSlot << " which is " << timeSlot * 51.2
-                    << " micro seconds\n";
+                    << "in slot number " << timeSlot << " which is "
+                    << static_cast<double>(timeSlot) * 51.2 << " micro seconds\n";
           end = true;
         } else {
           station.arrivalTimeSlot = timeSlot + 3;
