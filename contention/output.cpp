@@ -56,6 +56,15 @@ void writeRest(std::size_t written) {
   }
 }
 
+// A write that did not take the whole buffer. Out of line, so that the common path of a trace
+// line stays a few instructions around its one write(2).
+[[gnu::noinline, gnu::cold]] void finishIncompleteWrite(ssize_t written) {
+  if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+    reportWriteError(errno);
+  }
+  writeRest(written < 0 ? 0 : static_cast<std::size_t>(written));
+}
+
 }  // namespace
 
 outputDetail::outputBuffer outputDetail::buffer{};
@@ -65,11 +74,8 @@ outputDetail::outputBuffer outputDetail::buffer{};
 void outputDetail::writeBuffer() {
   if (stopRequested()) stopBySignal();
   const ssize_t written = ::write(STDOUT_FILENO, buffer.bytes.data(), buffer.length);
-  if (written != static_cast<ssize_t>(buffer.length)) {
-    if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-      reportWriteError(errno);
-    }
-    writeRest(written < 0 ? 0 : static_cast<std::size_t>(written));
+  if (written != static_cast<ssize_t>(buffer.length)) [[unlikely]] {
+    finishIncompleteWrite(written);
   }
   buffer.length = 0;
   if (stopRequested()) stopBySignal();

@@ -5,10 +5,12 @@
 #include <initializer_list>
 
 namespace contention {
+
+volatile std::sig_atomic_t stopDetail::stopSignal = 0;
+
 namespace {
 
-// The signal that asked the process to stop, or 0.
-volatile std::sig_atomic_t stopSignal = 0;
+using stopDetail::stopSignal;
 
 // Set while the process waits for input: nothing is half written then, so the handler may end
 // the process itself. Without it a request that arrives just before a blocking read would wait
@@ -40,8 +42,6 @@ void stopBetweenWritesOnSignals() {
     if (inherited.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
   }
 }
-
-bool stopRequested() { return stopSignal != 0; }
 
 void stopBySignal() {
   const int signal = stopSignal;

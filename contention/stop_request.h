@@ -7,17 +7,25 @@
 // that signal, as it would without the handler.
 #pragma once
 
+#include <csignal>
+
 namespace contention {
+
+namespace stopDetail {
+// The signal that asked the process to stop, or 0. Here so that the check on the trace's write
+// path is one load.
+extern volatile std::sig_atomic_t stopSignal;
+}  // namespace stopDetail
 
 // From now on SIGINT and SIGTERM stop the process between two writes or while it waits for
 // input. A signal the caller ignores stays ignored.
 void stopBetweenWritesOnSignals();
 
 // Whether a signal has asked the process to stop.
-bool stopRequested();
+inline bool stopRequested() { return stopDetail::stopSignal != 0; }
 
 // Ends the process by the signal that asked it to stop. Only when stopRequested().
-[[noreturn]] void stopBySignal();
+[[noreturn, gnu::cold]] void stopBySignal();
 
 // Marks a wait for input, during which a stop request ends the process at once, even one
 // that arrives while the process is blocked in open(2) or read(2). A request made before the

@@ -3,6 +3,7 @@
 // is honoured at once, an endless invalid word is judged at once, a full pipe is waited for.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,16 +64,20 @@ runningProgram start(const harness::scratchDirectory& directory, const std::stri
   return run;
 }
 
-// Everything the program writes until it closes its output.
-std::string readAll(const runningProgram& run) {
+// Everything the program writes until it closes its output, or until the time is up.
+std::string readAll(const runningProgram& run, std::chrono::seconds within = deadline) {
   std::string out;
   char chunk[1 << 16];
-  ssize_t count;
-  while ((count = read(run.output, chunk, sizeof chunk)) != 0) {
-    if (count > 0)
-      out.append(chunk, static_cast<std::size_t>(count));
-    else if (errno != EINTR)
-      break;
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd readable{run.output, POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t count = read(run.output, chunk, sizeof chunk);
+    if (count == 0) break;
+    if (count > 0) out.append(chunk, static_cast<std::size_t>(count));
   }
   return out;
 }
@@ -202,7 +207,7 @@ TEST(NonBlockingOutput, TraceArrivesWhole) {
   directory.write(harness::randomNumberFile, "0");
   runningProgram run = start(directory, pt1bSolver, true);
   std::this_thread::sleep_for(200ms);  // the pipe fills up before the test starts to read
-  std::string out = readAll(run);
+  std::string out = readAll(run, 120s);
   ending end = waitForEnd(run);
   EXPECT_EQ(end.exitStatus, 0);
   EXPECT_EQ(end.err, blocking.err);
