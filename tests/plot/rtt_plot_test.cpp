@@ -117,14 +117,19 @@ TEST(Plot, PointsCarryTheTablesValues) {
   svgCheck::expectValidPicture(run.out, "the three tables");
 }
 
-TEST(Plot, OneTable) {
+// One table makes one panel; its file name is escaped wherever the picture shows it.
+TEST(Plot, OneTableWithANameToEscape) {
   harness::scratchDirectory directory;
-  writeGoldenTables(directory);
-  const harness::runResult run = harness::runIn(directory, program, {"--svg", "P3C.txt"});
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(svgCheck::elementsOfClass(run.out, "panel").size(), 1U);
-  EXPECT_NE(run.out.find("P3C.txt: gain 0.25, initial deviation 0.5000"), std::string::npos);
-  svgCheck::expectValidPicture(run.out, "P3C.txt alone");
+  const std::string name = "P3C & <copy>.txt";
+  directory.write(name, harness::golden("rtt/P3C.txt"));
+  const harness::runResult run = harness::runIn(directory, program, {"--svg", name});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const auto panels = svgCheck::elementsOfClass(run.out, "panel");
+  ASSERT_EQ(panels.size(), 1U);
+  EXPECT_EQ(panels[0].at("data-file"), "P3C &amp; &lt;copy&gt;.txt");
+  EXPECT_NE(run.out.find(">P3C &amp; &lt;copy&gt;.txt: gain 0.25, initial deviation 0.5000<"),
+            std::string::npos);
+  svgCheck::expectValidPicture(run.out, "a table of an awkward name");
 }
 
 const std::string header =
