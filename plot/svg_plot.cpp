@@ -159,6 +159,17 @@ void axes(svg::document& out, const scales& scale, int64_t panelTop) {
   line(out, "axis", plotLeft * 10, top, plotLeft * 10, bottom, ink, "1.5", "");
   line(out, "axis", plotLeft * 10, bottom, plotRight * 10, bottom, ink, "1.5", "");
   label(out, "axis-label", (plotLeft + plotRight) * 5, bottom + 440, "middle", "15", "iteration");
+  // The values are times, in the unit of the samples, which the tables do not name.
+  const int64_t middle = (top + bottom) / 2;
+  svg::textElement(out, "text",
+                   {{"class", "axis-label"},
+                    {"x", "24"},
+                    {"y", tenths(middle)},
+                    {"text-anchor", "middle"},
+                    {"font-size", "15"},
+                    {"fill", std::string(ink)},
+                    {"transform", "rotate(-90 24 " + tenths(middle) + ")"}},
+                   "time");
 }
 
 void threshold(svg::document& out, const scales& scale, int64_t panelTop) {
@@ -236,13 +247,15 @@ void lastRow(svg::document& out, const scales& scale, int64_t panelTop, const rt
               {"stroke", "#000000"},
               {"stroke-width", "2"}});
   const bool atThreshold = row.timeout.tenThousandths <= thresholdTenThousandths;
+  // On the side of the point where the panel has room for it.
+  const bool labelLeft = x > (plotLeft + plotRight) * 5;
   const std::string text = "iteration " + number(row.iteration) + ": Timeout " + row.timeout.text +
                            (atThreshold ? std::string(" \u2264 ") + thresholdText : "");
   svg::textElement(out, "text",
                    {{"class", "last-row-label"},
-                    {"x", tenths(x - 160)},
+                    {"x", tenths(labelLeft ? x - 160 : x + 160)},
                     {"y", tenths(y + 280)},
-                    {"text-anchor", "end"},
+                    {"text-anchor", labelLeft ? "end" : "start"},
                     {"font-size", "15"},
                     {"font-weight", "bold"},
                     {"fill", std::string(ink)},
