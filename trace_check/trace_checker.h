@@ -44,7 +44,7 @@ class listedNumbers : public numberSource {
 // Receives the explained lines and keeps none.
 class ignoredExplanations : public explanationSink {
  public:
-  void explain(const traceLine&, const lineNote&) override {}
+  void explain(const traceLine& /*line*/, const lineNote& /*note*/) override {}
 };
 
 }  // namespace traceCheck

@@ -394,8 +394,9 @@ void replayFinalReport(replay& run) {
 int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t highest,
                          lineNote note) {
   char* at = appendBackoffStart(run.expected.data(), n);
-  at = contention::append(contention::append(at, lowest), "..");
-  at = contention::append(contention::append(at, highest), contention::collisionsStr);
+  at = contention::append(at, lowest);
+  if (highest != lowest) at = contention::append(contention::append(at, ".."), highest);
+  at = contention::append(at, contention::collisionsStr);
   const dueLine due{built(run, contention::append(at, c)), true, "", &note};
   const traceLine line = takeLine(run, due, true);
 

@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
 // blanks, CR LF line ends.
 std::string typedByHand(const std::string& trace) {
   std::string typed;
-  for (std::string line : linesOf(trace)) {
+  for (const std::string& line : linesOf(trace)) {
     std::string spaced;
     for (char c : line) spaced += c == '\t' ? std::string("    ") : std::string(1, c);
     const std::size_t colon = spaced.find(": ");
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         badInput{"BinaryFile", &pt1b, workedExample,
                  std::string("\x7f"
                              "ELF\0\1\2\n\xff",
-                             10),
+                             9),
                  1,
                  firstLineDue + "\"\\x7fELF\\x00\\x01\\x02\": every slot begins with a line of "
                                 "hyphens\n"},
