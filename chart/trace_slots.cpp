@@ -27,8 +27,9 @@ constexpr std::string_view commonStart(std::string_view a, std::string_view b) {
 constexpr std::string_view markerStart = commonStart(successMarker, finalMarker);
 static_assert(markerStart == "\t\t<====", "the markers share their tabs and arrow");
 
-// pt1ab-solver's two-line success report, as printSuccessReport() writes it: "Station n has
-// successfully transmitted", then "in slot number s which is x micro seconds" and a marker.
+// pt1ab-solver's two-line success report, "Station n has successfully transmitted", then
+// "in slot number s which is x micro seconds" and a marker: the words of printSuccessReport(),
+// which success_report.cpp keeps to itself.
 constexpr std::string_view reportStation = stationStr.substr(1);  // without the tab
 constexpr std::string_view reportTransmitted = " has successfully transmitted";
 constexpr std::string_view reportInSlot = "in slot number ";
