@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "success_markers.h"
+#include "success_report.h"
 #include "trace_texts.h"
 
 namespace chart {
@@ -28,12 +29,10 @@ constexpr std::string_view markerStart = commonStart(successMarker, finalMarker)
 static_assert(markerStart == "\t\t<====", "the markers share their tabs and arrow");
 
 // pt1ab-solver's two-line success report, "Station n has successfully transmitted", then
-// "in slot number s which is x micro seconds" and a marker: the words of printSuccessReport(),
-// which success_report.cpp keeps to itself.
-constexpr std::string_view reportStation = stationStr.substr(1);  // without the tab
-constexpr std::string_view reportTransmitted = " has successfully transmitted";
-constexpr std::string_view reportInSlot = "in slot number ";
-constexpr std::string_view reportWhichIs = " which is ";
+// "in slot number s which is x micro seconds" and a marker. Lines are read without their
+// newline.
+constexpr std::string_view reportFirstLineEnd =
+    reportTransmitted.substr(0, reportTransmitted.size() - 1);
 
 // The most digits a number of a trace may have: every such number fits int64_t.
 constexpr std::size_t longestNumber = 18;
@@ -126,7 +125,7 @@ void takeStationLine(traceReader& trace, cursor& at, const lines::lineReader& in
 // The first line of pt1ab-solver's report: "Station n has successfully transmitted".
 void takeReportStart(traceReader& trace, cursor& at, const lines::lineReader& input) {
   const int station = takeStation(trace, at, input);
-  if (!take(at, reportTransmitted) || !at.rest.empty()) refuse(input, "not a line of a trace");
+  if (!take(at, reportFirstLineEnd) || !at.rest.empty()) refuse(input, "not a line of a trace");
   takeSuccess(trace, station);
   trace.state = traceState::inSuccessReport;
 }

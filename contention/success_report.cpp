@@ -1,18 +1,10 @@
 #include "success_report.h"
 
-#include <string_view>
-
 #include "output.h"
 #include "records.h"
 
 namespace contention {
 namespace {
-
-constexpr std::string_view stationWord = "Station ";
-constexpr std::string_view transmitted = " has successfully transmitted\n";
-constexpr std::string_view inSlot = "in slot number ";
-constexpr std::string_view whichIs = " which is ";
-constexpr std::string_view microSeconds = " micro seconds";
 
 // The slot's time in double precision. Every slot number converts to double exactly (it lies
 // far below 2^53), so the product is the only rounding.
@@ -21,14 +13,14 @@ double slotTime(int64_t slot) { return static_cast<double>(slot) * timeInterval;
 }  // namespace
 
 void printSuccessReport(int stationNumber, int64_t slot) {
-  put(stationWord);
+  put(reportStation);
   put(int64_t{stationNumber});
-  put(transmitted);
-  put(inSlot);
+  put(reportTransmitted);
+  put(reportInSlot);
   put(slot);
-  put(whichIs);
+  put(reportWhichIs);
   putDefaultFloat(slotTime(slot));
-  put(microSeconds);
+  put(reportMicroSeconds);
 }
 
 }  // namespace contention

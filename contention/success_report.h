@@ -8,8 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace contention {
+
+// The words of the report, in the order they are printed.
+inline constexpr std::string_view reportStation = "Station ";
+inline constexpr std::string_view reportTransmitted = " has successfully transmitted\n";
+inline constexpr std::string_view reportInSlot = "in slot number ";
+inline constexpr std::string_view reportWhichIs = " which is ";
+inline constexpr std::string_view reportMicroSeconds = " micro seconds";
 
 // Appends the report of station n's success in slot s, without a flush.
 void printSuccessReport(int stationNumber, int64_t slot);
