@@ -37,13 +37,21 @@ std::string usageLine(const programDescription& description) {
 
 // getopt_long's own message for an option it rejected, which it was told not to print.
 std::string rejectedOptionMessage(int argc, char* const argv[], bool missingArgument) {
-  const std::string given = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
+  // The argument getopt_long stopped at: it has moved optind past it.
+  const int at = optind - 1;
+  const std::string given = at >= 1 && at < argc ? argv[at] : "";
+  // For a long option getopt_long sets optopt to the option's value, which is no short option.
+  if (given.starts_with("--")) {
+    const std::string name = given.substr(0, given.find('='));
+    if (missingArgument) return "option '" + name + "' requires an argument";
+    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    return "unrecognized option '" + name + "'";
+  }
   if (optopt != 0) {
     return std::string(missingArgument ? "option requires an argument -- '"
                                        : "invalid option -- '") +
            static_cast<char>(optopt) + "'";
   }
-  if (missingArgument) return "option '" + given + "' requires an argument";
   return "unrecognized option '" + given + "'";
 }
 

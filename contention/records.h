@@ -46,6 +46,9 @@ inline constexpr std::size_t stationRecords = 6;
 inline constexpr programSizes pt1bSizes{6, 100000};
 inline constexpr programSizes pt1abSizes{6, 100000};
 inline constexpr programSizes pt1cSizes{5, 100000};
+// In pt1c-solver a station that has transmitted has its next packet ready this many slots
+// later.
+inline constexpr int64_t nextPacketDelay = 3;
 // The generator traces keep their counts in a few entries of fixed memory, not in a table
 // (trace5/pending_slot_counts.h): backoff-trace5 goes on past its 10000 slots, and
 // backoff-trace6 examines only its ten.

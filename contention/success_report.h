@@ -19,6 +19,12 @@ inline constexpr std::string_view reportInSlot = "in slot number ";
 inline constexpr std::string_view reportWhichIs = " which is ";
 inline constexpr std::string_view reportMicroSeconds = " micro seconds";
 
+// pt1c-solver's final report opens with a banner: a newline, a line of asterisks, this title
+// and the asterisks again, then the slot line and the success report.
+inline constexpr std::string_view reportAsterisks =
+    "****************************************************\n";
+inline constexpr std::string_view reportTitle = "Part1c: \n";
+
 // Appends the report of station n's success in slot s, without a flush.
 void printSuccessReport(int stationNumber, int64_t slot);
 

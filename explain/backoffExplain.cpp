@@ -78,10 +78,6 @@ invocation parseArguments(int argc, char* argv[]) {
       given.numbersName = optarg;
     } else if (option == exactOption) {
       given.comparison = traceCheck::lineComparison::exact;
-    } else if (option == ':' && optopt == numbersOption) {
-      // getopt_long reports a long option without its argument by the option's value, which
-      // would read as a short option -n that does not exist.
-      commandLine::exitWithUsageError(description, "option '--numbers' requires an argument");
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }

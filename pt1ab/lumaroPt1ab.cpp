@@ -27,9 +27,6 @@ constexpr programSizes sizes = pt1abSizes;
 constexpr int lastStation = sizes.stationsExamined - 1;
 constexpr int32_t allSuccesses = sizes.stationsExamined;
 
-// After the first success of the run, whichever station makes it.
-constexpr std::string_view firstMarker = "\t\t<====\tSolution Part1a and Partb \n";
-
 // The run's state, created once; the tables are all zero at the start.
 std::array<stations, stationRecords> st{};
 std::array<int32_t, sizes.slots> timeArray{};

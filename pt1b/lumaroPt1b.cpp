@@ -25,8 +25,6 @@ constexpr programSizes sizes = pt1bSizes;
 constexpr int lastStation = sizes.stationsExamined - 1;
 constexpr int32_t allSuccesses = sizes.stationsExamined;
 
-constexpr std::string_view stationZeroMarker = "\t\t<==== \tSolution Part1a and Part1b Solution \n";
-
 // The run's state, created once; the tables are all zero at the start.
 std::array<stations, stationRecords> st{};
 std::array<int32_t, sizes.slots> timeArray{};

@@ -26,12 +26,6 @@ constexpr programSizes sizes = pt1cSizes;
 constexpr int lastStation = sizes.stationsExamined - 1;
 constexpr int32_t allFirstTransmissions = sizes.stationsExamined;
 
-// A station that has transmitted has its next packet ready this many slots later.
-constexpr int64_t nextPacketDelay = 3;
-
-constexpr std::string_view asterisks = "****************************************************\n";
-constexpr std::string_view reportTitle = "Part1c: \n";
-
 // The run's state, created once, all zero at the start. The run keeps no table of the slots:
 // nothing it prints depends on the slot records, and the count of the examined slot follows
 // from the stations (attemptsIn).
@@ -56,9 +50,9 @@ int32_t attemptsIn(int64_t s) {
 // last line ends with a plain newline; the end of the run writes it out.
 void printFinalReport(int n, int64_t s) {
   put("\n");
-  put(asterisks);
+  put(reportAsterisks);
   put(reportTitle);
-  put(asterisks);
+  put(reportAsterisks);
   put(check);
   put(s);
   endLine();

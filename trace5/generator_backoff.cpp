@@ -1,18 +1,8 @@
 #include "generator_backoff.h"
 
-#include <limits>
-
 #include "process_generator.h"
 
 namespace generatorTrace {
-
-int32_t generatorModOperand(int64_t c) {
-  // 2^31 - 1 is where 2^c - 1 leaves the 32-bit range; computed in integers, so no power
-  // that does not fit is ever converted.
-  constexpr int64_t widestExponent = 31;
-  if (c >= widestExponent) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>((int64_t{1} << c) - 1);
-}
 
 void firstSlotDraw(contention::stations& station, pendingSlotCounts& timeArray) {
   station.collisions = 1;

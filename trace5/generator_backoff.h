@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "number_stream.h"
 #include "pending_slot_counts.h"
@@ -18,8 +19,15 @@
 namespace generatorTrace {
 
 // The divisor of a backoff draw at collision count c >= 1: 2^c - 1, which reaches 2147483647,
-// the largest 32-bit value, at c = 31 and stays there for every larger c.
-int32_t generatorModOperand(int64_t c);
+// the largest 32-bit value, at c = 31 and stays there for every larger c. Inline, so that a
+// replay of the trace computes it without linking the process-wide generator.
+constexpr int32_t generatorModOperand(int64_t c) {
+  // 2^31 - 1 is where 2^c - 1 leaves the 32-bit range; computed in integers, so no power
+  // that does not fit is ever converted.
+  constexpr int64_t widestExponent = 31;
+  if (c >= widestExponent) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>((int64_t{1} << c) - 1);
+}
 
 // Draws the station's first attempt slot, 1 or 2, and counts the attempt there.
 void firstSlotDraw(contention::stations& station, pendingSlotCounts& timeArray);

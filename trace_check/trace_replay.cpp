@@ -25,14 +25,11 @@ constexpr std::string_view withoutNewline(std::string_view text) {
 constexpr std::string_view hyphens = withoutNewline(contention::dashes);
 constexpr std::string_view noAttemptsText = withoutNewline(contention::noAttemptLine);
 
-// Texts and rules that pt1b-solver, pt1ab-solver and pt1c-solver keep in their own sources:
-// pt1b-solver's marker of station 0's success, pt1ab-solver's marker of the first success of
-// the run, the banner of pt1c-solver's report and its wait after a success.
-constexpr std::string_view stationZeroMarker = "\t\t<==== \tSolution Part1a and Part1b Solution ";
-constexpr std::string_view firstMarker = "\t\t<====\tSolution Part1a and Partb ";
-constexpr std::string_view asterisks = "****************************************************";
-constexpr std::string_view reportTitle = "Part1c: ";
-constexpr int64_t nextPacketDelay = 3;
+constexpr std::string_view stationZeroMarker = withoutNewline(contention::stationZeroMarker);
+constexpr std::string_view firstMarker = withoutNewline(contention::firstMarker);
+constexpr std::string_view asterisks = withoutNewline(contention::reportAsterisks);
+constexpr std::string_view reportTitle = withoutNewline(contention::reportTitle);
+using contention::nextPacketDelay;
 
 // Where a station of backoff-trace5 goes after a success: the fixed slot 2.
 constexpr int64_t slotAfterSuccess = 2;
