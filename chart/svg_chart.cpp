@@ -18,7 +18,7 @@ constexpr std::string_view successFill = "#0072B2";    // blue
 constexpr std::string_view idleFill = "#BBBBBB";
 constexpr std::string_view waitingFill = "#EEEEEE";
 constexpr std::string_view blankStroke = "#DDDDDD";
-constexpr std::string_view ink = "#222222";
+using svg::ink;
 constexpr std::string_view onColour = "#FFFFFF";
 
 // The grid, in pixels.
@@ -366,14 +366,7 @@ std::string svgChart(const chartSlots& chart) {
                      "Stations and time slots, " + windowName(at) +
                          ": who sent, who collided, where each backoff went");
   arrowHead(out);
-  svg::textElement(out, "text",
-                   {{"class", "heading"},
-                    {"x", "20"},
-                    {"y", number(headingBaseline)},
-                    {"font-size", "22"},
-                    {"font-weight", "bold"},
-                    {"fill", std::string(ink)}},
-                   "Who sent in which slot: " + windowName(at));
+  svg::heading(out, headingBaseline, "Who sent in which slot: " + windowName(at));
   slotNumbers(out, at);
   for (int station = 0; station < chart.stations; ++station) {
     stationRow(out, at, chart, cells, station);

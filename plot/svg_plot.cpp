@@ -27,7 +27,7 @@ constexpr int64_t plotTopInPanel = 40;
 constexpr int64_t plotHeight = 230;
 constexpr int64_t mostTicks = 12;
 
-constexpr std::string_view ink = "#222222";
+using svg::ink;
 constexpr std::string_view gridColour = "#E4E4E4";
 
 // A series of the panels: which column, and how it is drawn so that it reads without colour.
@@ -304,14 +304,7 @@ std::string svgPlot(const std::vector<rttTable>& tables) {
   svg::document out;
   svg::startDocument(out, pictureWidth, firstPanelTop + panels * panelPitch,
                      "Time-out, EstimatedRTT and Deviation per iteration");
-  svg::textElement(out, "text",
-                   {{"class", "heading"},
-                    {"x", "20"},
-                    {"y", number(headingBaseline)},
-                    {"font-size", "22"},
-                    {"font-weight", "bold"},
-                    {"fill", std::string(ink)}},
-                   "Time-out, EstimatedRTT and Deviation per iteration");
+  svg::heading(out, headingBaseline, "Time-out, EstimatedRTT and Deviation per iteration");
   legend(out);
   for (int64_t i = 0; i < panels; ++i) {
     panel(out, scale, firstPanelTop + i * panelPitch, tables[static_cast<std::size_t>(i)]);

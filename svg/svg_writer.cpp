@@ -81,4 +81,15 @@ void textElement(document& out, std::string_view name, attributes list, std::str
 
 void title(document& out, std::string_view text) { textElement(out, "title", {}, text); }
 
+void heading(document& out, int64_t baseline, std::string_view text) {
+  textElement(out, "text",
+              {{"class", "heading"},
+               {"x", "20"},
+               {"y", number(baseline)},
+               {"font-size", "22"},
+               {"font-weight", "bold"},
+               {"fill", std::string(ink)}},
+              text);
+}
+
 }  // namespace svg

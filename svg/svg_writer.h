@@ -54,4 +54,10 @@ void textElement(document& out, std::string_view name, attributes list, std::str
 // <title>text</title>: what a browser shows when the pointer rests on the enclosing element.
 void title(document& out, std::string_view text);
 
+// The colour of the pictures' text, axes and outlines.
+inline constexpr std::string_view ink = "#222222";
+
+// The picture's heading, in bold at the top left, its baseline at the given height.
+void heading(document& out, int64_t baseline, std::string_view text);
+
 }  // namespace svg
