@@ -2,10 +2,7 @@
 // the random-number file and prints the trace again with the arithmetic of every line that
 // records a decision. At the first line that breaks the program's rules it says which line was
 // due and why, and stops with exit status 1.
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -52,6 +49,7 @@ const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOpt
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
 
+// Standard input, as the command line names it.
 constexpr const char* standardInputName = "-";
 
 struct invocation {
@@ -96,15 +94,6 @@ invocation parseArguments(int argc, char* argv[]) {
   return given;
 }
 
-int openTrace(const char* name) {
-  if (std::string_view(name) == standardInputName) return STDIN_FILENO;
-  const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    contention::fail(std::string("cannot open ") + name + ": " + std::strerror(errno));
-  }
-  return descriptor;
-}
-
 // The numbers of the random-number file, taken by the simulators' own rules and messages.
 class fileNumbers : public traceCheck::numberSource {
  public:
@@ -139,6 +128,7 @@ class printedExplanations : public traceCheck::explanationSink {
 };
 
 contention::numberStream numbers{};
+lines::lineReader trace{};
 
 }  // namespace
 
@@ -148,19 +138,18 @@ int main(int argc, char* argv[]) {
   if (error != 0) {
     contention::fail(std::string("cannot open ") + given.numbersName + ": " + std::strerror(error));
   }
-  explain::descriptorLines lines(openTrace(given.traceName), given.traceName);
+  lines::openInput(trace, given.traceName);
+  explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);
   printedExplanations sink;
   const traceCheck::replayResult result = traceCheck::replayTrace(
-      *given.program, lines, taken, sink, {given.comparison, traceCheck::traceEnd::atAnyLine});
+      *given.program, traceLines, taken, sink, {given.comparison, traceCheck::traceEnd::atAnyLine});
   if (result.fault) {
-    commandLine::failAt(given.traceName, result.fault->line,
-                        traceCheck::faultMessage(*result.fault));
+    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
   if (result.stoppedEarly) {
     contention::flushOutput();
-    contention::warn(std::string(given.traceName) + ": the trace stops after line " +
-                     std::to_string(result.lines) +
+    contention::warn(trace.name + ": the trace stops after line " + std::to_string(result.lines) +
                      ", before the end of the run; every line up to there follows the rules");
   }
   contention::closeNumberStream(numbers);

@@ -122,7 +122,7 @@ void checkReplay(std::string_view trace, const std::vector<int32_t>& numbers,
   require(before.explained == faultLine - 1, "and explained again");
 }
 
-// descriptorLines on a memory file gives the lines stringLines gives.
+// The line reader on a memory file gives the lines stringLines gives.
 void checkReader(std::string_view trace) {
   const int descriptor = memfd_create("trace", MFD_CLOEXEC);
   require(descriptor >= 0, "memfd_create");
@@ -133,7 +133,9 @@ void checkReader(std::string_view trace) {
     left.remove_prefix(static_cast<std::size_t>(written));
   }
   require(::lseek(descriptor, 0, SEEK_SET) == 0, "rewind the memory file");
-  auto fromFile = std::make_unique<explain::descriptorLines>(descriptor, "trace");
+  static lines::lineReader input;  // large: not on the stack
+  lines::openInput(input, "/proc/self/fd/" + std::to_string(descriptor));
+  auto fromFile = std::make_unique<explain::readerLines>(input);
   stringLines fromMemory(trace);
   traceLine fileLine{};
   traceLine memoryLine{};
@@ -146,6 +148,7 @@ void checkReader(std::string_view trace) {
     require(fileLine.endsWithNewline == memoryLine.endsWithNewline, "both see the newline");
     require(fileLine.text == memoryLine.text, "both give the same bytes");
   }
+  lines::closeInput(input);
   ::close(descriptor);
 }
 

@@ -22,14 +22,15 @@
 #include <string>
 #include <string_view>
 
+#include "line_reader.h"
 #include "trace_programs.h"
 
 namespace traceCheck {
 
 // Longer than any line of a trace by far (the longest is about 120 bytes), with room for the
-// blanks of a trace written out by hand. A longer line is rejected once it is that long,
-// without being held.
-inline constexpr std::size_t longestLine = 4096;
+// blanks of a trace written out by hand: the line reader's limit. A longer line is rejected
+// once it is that long, without being held.
+inline constexpr std::size_t longestLine = lines::longestLine;
 
 // One line of the trace, without its newline.
 struct traceLine {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "run_program.h"
 
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 
 const std::string pt1bSolver = PT1B_SOLVER;
 const std::string backoffTrace5 = BACKOFF_TRACE5;
+const std::string backoffExplain = BACKOFF_EXPLAIN;
 
 // Far longer than any of these waits takes when it is honoured, far shorter than the faults
 // they guard against (a wait until the writer closes, or for ever).
@@ -37,7 +39,8 @@ struct runningProgram {
 };
 
 runningProgram start(const harness::scratchDirectory& directory, const std::string& program,
-                     bool nonBlockingOutput = false) {
+                     bool nonBlockingOutput = false, std::vector<std::string> arguments = {},
+                     int input = -1) {
   runningProgram run;
   int ends[2];
   EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
@@ -51,12 +54,15 @@ runningProgram start(const harness::scratchDirectory& directory, const std::stri
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal : {SIGINT, SIGTERM, SIGPIPE}) ::signal(signal, SIG_DFL);
-    int in = open("/dev/null", O_RDONLY);
+    int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(ends[1], 1) < 0 || dup2(run.errors, 2) < 0 ||
         chdir(directory.path.c_str()) != 0) {
       _exit(126);
     }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(ends[1]);
@@ -213,6 +219,38 @@ TEST(NonBlockingOutput, TraceArrivesWhole) {
   EXPECT_EQ(end.err, blocking.err);
   EXPECT_EQ(out.size(), blocking.out.size());
   EXPECT_TRUE(out == blocking.out);
+}
+
+// A trace handed over on a non-blocking pipe whose writer pauses is waited for, not reported:
+// the explanation is the one of the same trace from a file.
+TEST(NonBlockingInput, TraceIsReadWhole) {
+  harness::scratchDirectory directory;
+  directory.write(harness::randomNumberFile, harness::golden("pt1b/worked-example.txt"));
+  const std::string trace = harness::golden("pt1b/worked-example.out");
+  directory.write("trace", trace);
+  const harness::runResult fromFile =
+      harness::runIn(directory, backoffExplain, {"pt1b-solver", "trace"});
+  ASSERT_EQ(fromFile.exitStatus, 0);
+
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  runningProgram run = start(directory, backoffExplain, false, {"pt1b-solver"}, ends[0]);
+  close(ends[0]);
+  // A program that gave up on the empty pipe has closed it: the write fails, not the test.
+  signal(SIGPIPE, SIG_IGN);
+  const std::size_t half = trace.size() / 2;
+  EXPECT_EQ(write(ends[1], trace.data(), half), static_cast<ssize_t>(half));
+  std::this_thread::sleep_for(300ms);  // the program finds the pipe empty meanwhile
+  EXPECT_EQ(write(ends[1], trace.data() + half, trace.size() - half),
+            static_cast<ssize_t>(trace.size() - half));
+  close(ends[1]);
+  signal(SIGPIPE, SIG_DFL);
+  const std::string out = readAll(run);
+  ending end = waitForEnd(run);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.err, "");
+  EXPECT_EQ(out, fromFile.out);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +9,21 @@
 
 #include "command_line.h"
 #include "failure.h"
+#include "output.h"
 
 namespace lines {
 namespace {
 
 constexpr std::string_view standardInputName = "standard input";
+
+// Waits until the descriptor has bytes to read, or its end.
+void waitUntilReadable(const lineReader& reader) {
+  pollfd input{reader.descriptor, POLLIN, 0};
+  while (::poll(&input, 1, -1) < 0) {
+    if (errno != EINTR)
+      contention::fail("cannot read " + reader.name + ": " + std::strerror(errno));
+  }
+}
 
 // Moves the unread bytes to the front and reads more behind them.
 void refill(lineReader& reader) {
@@ -20,10 +31,15 @@ void refill(lineReader& reader) {
                reader.end - reader.start);
   reader.end -= reader.start;
   reader.start = 0;
+  contention::flushOutput();
   while (true) {
     const ssize_t count = ::read(reader.descriptor, reader.buffer.data() + reader.end,
                                  reader.buffer.size() - reader.end);
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitUntilReadable(reader);
+      continue;
+    }
     if (count < 0) {
       contention::fail("cannot read " + reader.name + ": " + std::strerror(errno));
     }
@@ -33,14 +49,13 @@ void refill(lineReader& reader) {
   }
 }
 
-// Hands out length bytes from start as the next line and moves past them and the newline.
+// Hands out length bytes from start as the next line and moves past them and the newline; a
+// line longer than longestLine is cut to it.
 bool handOut(lineReader& reader, line& next, std::size_t length, bool terminated) {
   ++reader.lineNumber;
-  if (length > longestLine) {
-    commandLine::failAt(reader.name, reader.lineNumber,
-                        "line longer than " + std::to_string(longestLine) + " bytes");
-  }
-  next.text = std::string_view(reader.buffer.data() + reader.start, length);
+  next.tooLong = length > longestLine;
+  next.text =
+      std::string_view(reader.buffer.data() + reader.start, next.tooLong ? longestLine : length);
   next.terminated = terminated;
   reader.start += length + (terminated ? 1 : 0);
   return true;
@@ -66,6 +81,15 @@ void openInput(lineReader& reader, const std::string& path) {
 }
 
 bool nextLine(lineReader& reader, line& next) {
+  if (!takeLine(reader, next)) return false;
+  if (next.tooLong) {
+    commandLine::failAt(reader.name, reader.lineNumber,
+                        "line longer than " + std::to_string(longestLine) + " bytes");
+  }
+  return true;
+}
+
+bool takeLine(lineReader& reader, line& next) {
   while (true) {
     const char* from = reader.buffer.data() + reader.start;
     const std::size_t unread = reader.end - reader.start;

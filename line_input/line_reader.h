@@ -1,6 +1,11 @@
 // Text lines from a file or standard input, read through a buffer of fixed size: however long
 // the input and whatever it holds, memory stays the same, and a line longer than longestLine
-// stops the run with "program: FILE:LINE: message" instead of growing a buffer.
+// is handed out cut and marked, or stops the run with "program: FILE:LINE: message", instead
+// of growing a buffer.
+//
+// Before each read, what the program has put on standard output so far is written out: a
+// reader of its output sees every line that the input so far has given, even while the input
+// waits for its writer. A descriptor in non-blocking mode is waited for, not reported.
 #pragma once
 
 #include <array>
@@ -26,16 +31,22 @@ struct lineReader {
 
 // One line as nextLine() hands it out; text stays valid until the next call.
 struct line {
-  std::string_view text;  // without the newline
+  std::string_view text;  // without the newline; the first longestLine bytes of a longer one
   bool terminated;        // false for a last line that the input ends without a newline
+  bool tooLong;           // the line is longer than longestLine; the rest of it is not read
 };
 
 // Opens path for reading ("-" is standard input, named "standard input"); a file that cannot
 // be opened stops the run with "program: cannot open FILE: reason".
 void openInput(lineReader& reader, const std::string& path);
 
-// Takes the next line; false at the end of the input. A read error stops the run.
+// Takes the next line; false at the end of the input. A read error stops the run, and so does
+// a line longer than longestLine.
 bool nextLine(lineReader& reader, line& next);
+
+// Takes the next line as nextLine() does, but hands out a line longer than longestLine cut
+// and marked tooLong, for the caller to judge; the input must not be read further after it.
+bool takeLine(lineReader& reader, line& next);
 
 // Closes the file (standard input stays open).
 void closeInput(lineReader& reader);
