@@ -1,5 +1,7 @@
 #include "chart_window.h"
 
+#include <string_view>
+
 #include "failure.h"
 #include "line_reader.h"
 
@@ -21,6 +23,12 @@ struct collector {
   chartSlots chart;
   int64_t wholeSlots;  // whole slots of the trace read so far, in the window or before it
 };
+
+// A trace saved with CRLF line ends (by an editor or a mail program) reads as the trace it is.
+std::string_view withoutCarriageReturn(std::string_view text) {
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  return text;
+}
 
 [[noreturn]] void refuseLongTrace() {
   contention::fail(input.name + ": more than " + std::to_string(widestWindow) +
@@ -54,7 +62,8 @@ chartSlots readWindow(const std::string& path, const slotWindow& window) {
   while (!windowDone && lines::nextLine(input, next)) {
     // A last line without its newline was cut; the slot it belongs to is not whole.
     if (!next.terminated) break;
-    if (takeLine(trace, next.text, input)) windowDone = collect(into, trace.finished);
+    if (takeLine(trace, withoutCarriageReturn(next.text), input))
+      windowDone = collect(into, trace.finished);
   }
   if (!windowDone && endTrace(trace)) collect(into, trace.finished);
   lines::closeInput(input);

@@ -18,6 +18,12 @@ std::optional<int64_t> slotNumber(std::string_view text) {
   return value;
 }
 
+// Why an end of the window is refused: what it may be.
+std::string notASlotNumber(std::string_view end) {
+  return std::string(end) + " is not a slot number from 0 to " +
+         std::string(longestSlotNumber, '9');
+}
+
 windowOption refused(std::string_view text, std::string_view why) {
   return windowOption{std::nullopt,
                       "invalid slot window '" + std::string(text) + "': " + std::string(why)};
@@ -33,12 +39,12 @@ windowOption parseSlotWindow(std::string_view text) {
   slotWindow window{0, std::nullopt};
   if (!firstText.empty()) {
     const std::optional<int64_t> first = slotNumber(firstText);
-    if (!first) return refused(text, "FIRST is not a slot number");
+    if (!first) return refused(text, notASlotNumber("FIRST"));
     window.first = *first;
   }
   if (!lastText.empty()) {
     window.last = slotNumber(lastText);
-    if (!window.last) return refused(text, "LAST is not a slot number");
+    if (!window.last) return refused(text, notASlotNumber("LAST"));
     if (*window.last < window.first) return refused(text, "LAST comes before FIRST");
     if (*window.last - window.first >= widestWindow) {
       return refused(text, "a chart holds at most " + std::to_string(widestWindow) + " slots");

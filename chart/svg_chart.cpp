@@ -36,12 +36,19 @@ constexpr int64_t letterBaseline = 26;  // within a cell
 constexpr int64_t rightMargin = 40;
 constexpr int64_t narrowestPicture = 640;
 constexpr int64_t legendLine = 34;
+constexpr int64_t labelFontSize = 13;  // of the arcs' labels
+constexpr int64_t slotNumberFontSize = 15;
+// Advance of one character, in tenths of a pixel per pixel of font size: DejaVu Sans' digits
+// are 0.636 em wide, and its other characters narrower; an estimate that errs wide.
+constexpr int64_t characterAdvance = 7;
+constexpr int64_t targetGap = 6;  // between an arc's arrow beyond the window and its slot
 constexpr int64_t legendColumn = 320;
 
 struct layout {
   int64_t firstSlot;
   int64_t lastSlot;
   int64_t columns;
+  int64_t gridRight;  // where the arcs that leave the window end
   int64_t channelTop;
   int64_t sendersBaseline;
   int64_t legendTop;
@@ -49,15 +56,38 @@ struct layout {
   int64_t height;
 };
 
+// The width text takes at a font size, estimated so that it errs wide.
+int64_t textWidth(std::string_view text, int64_t fontSize) {
+  return (static_cast<int64_t>(text.size()) * fontSize * characterAdvance + 9) / 10;
+}
+
+// What an arc that leaves the window says beyond its arrow: the slot it goes to.
+std::string targetText(int64_t next) { return "slot " + number(next); }
+
+// Room right of the grid for the slots of the arcs that leave the window.
+int64_t targetRoom(const chartSlots& chart, int64_t lastSlot) {
+  int64_t room = 0;
+  for (const slotRecord& record : chart.slots) {
+    for (const stationEvent& event : record.events) {
+      if (event.kind == eventKind::collision && event.next > lastSlot) {
+        room = std::max(room, targetGap + textWidth(targetText(event.next), labelFontSize));
+      }
+    }
+  }
+  return room;
+}
+
 layout layoutOf(const chartSlots& chart) {
   layout at{};
   at.firstSlot = chart.slots.front().slot;
   at.lastSlot = chart.slots.back().slot;
   at.columns = static_cast<int64_t>(chart.slots.size());
+  at.gridRight = gridLeft + at.columns * columnPitch + 14;
   at.channelTop = firstRowTop + (chart.stations - 1) * rowPitch + cellSize + 20;
   at.sendersBaseline = at.channelTop + cellSize + 22;
   at.legendTop = at.sendersBaseline + 30;
-  at.width = std::max(narrowestPicture, gridLeft + at.columns * columnPitch + rightMargin);
+  at.width = std::max(narrowestPicture, gridLeft + at.columns * columnPitch + rightMargin +
+                                            targetRoom(chart, at.lastSlot));
   at.height = at.legendTop + 3 * legendLine + 10;
   return at;
 }
@@ -131,15 +161,31 @@ void blankCell(svg::document& out, int station, int64_t column) {
               {"stroke", std::string(blankStroke)}});
 }
 
-// The arc from a collision to the next attempt, or to the right edge when that lies beyond
-// the window, labelled with the backoff.
+void arcLabel(svg::document& out, std::string_view className, int64_t x, int64_t y,
+              std::string_view anchor, const std::string& text) {
+  svg::textElement(out, "text",
+                   {{"class", std::string(className)},
+                    {"x", number(x)},
+                    {"y", number(y)},
+                    {"text-anchor", std::string(anchor)},
+                    {"font-size", number(labelFontSize)},
+                    {"fill", std::string(ink)},
+                    {"stroke", "#FFFFFF"},
+                    {"stroke-width", "3"},
+                    {"paint-order", "stroke"}},
+                   text);
+}
+
+// The arc from a collision to the next attempt, labelled with the backoff. An attempt beyond
+// the window has its arc end right of the grid, with the slot written after the arrow, where
+// it has room of its own however near the grid's end the arc starts.
 void backoffArc(svg::document& out, const layout& at, int station, int64_t column, int64_t slot,
                 const stationEvent& event) {
   const int64_t backoff = event.next - slot - 1;
   const bool inWindow = event.next <= at.lastSlot;
   const int64_t from = columnCentre(column) + arcEndInset;
-  const int64_t to = inWindow ? columnCentre(event.next - at.firstSlot) - arcEndInset
-                              : gridLeft + at.columns * columnPitch + 14;
+  const int64_t to =
+      inWindow ? columnCentre(event.next - at.firstSlot) - arcEndInset : at.gridRight;
   const int64_t y = stationTop(station) - 2;
   const int64_t middle = (from + to) / 2;
   svg::empty(out, "path",
@@ -150,19 +196,10 @@ void backoffArc(svg::document& out, const layout& at, int station, int64_t colum
               {"stroke", std::string(ink)},
               {"stroke-width", "1.5"},
               {"marker-end", "url(#arrow)"}});
-  const std::string label =
-      "b=" + number(backoff) + (inWindow ? "" : ", to slot " + number(event.next));
-  svg::textElement(out, "text",
-                   {{"class", "backoff-label"},
-                    {"x", number(middle)},
-                    {"y", number(y - arcHeight / 2 - 3)},
-                    {"text-anchor", "middle"},
-                    {"font-size", "13"},
-                    {"fill", std::string(ink)},
-                    {"stroke", "#FFFFFF"},
-                    {"stroke-width", "3"},
-                    {"paint-order", "stroke"}},
-                   label);
+  arcLabel(out, "backoff-label", middle, y - arcHeight / 2 - 3, "middle", "b=" + number(backoff));
+  if (!inWindow) {
+    arcLabel(out, "backoff-target", to + targetGap, y + 4, "start", targetText(event.next));
+  }
 }
 
 void arrowHead(svg::document& out) {
@@ -195,12 +232,15 @@ void rowLabel(svg::document& out, int64_t top, std::string_view text) {
 void slotNumbers(svg::document& out, const layout& at) {
   const std::size_t digits = std::to_string(at.lastSlot).size();
   const int64_t every = digits <= 4 ? 1 : digits <= 8 ? 2 : 3;
+  // The word ends left of the first number, however wide the numbers are.
+  const int64_t firstNumberLeft =
+      columnCentre(0) - textWidth(number(at.firstSlot), slotNumberFontSize) / 2;
   svg::textElement(out, "text",
                    {{"class", "row-label"},
-                    {"x", number(gridLeft - 12)},
+                    {"x", number(std::min(gridLeft - 12, firstNumberLeft - 10))},
                     {"y", number(slotNumberBaseline)},
                     {"text-anchor", "end"},
-                    {"font-size", "15"},
+                    {"font-size", number(slotNumberFontSize)},
                     {"fill", std::string(ink)}},
                    "slot");
   for (int64_t column = 0; column < at.columns; column += every) {
@@ -209,7 +249,7 @@ void slotNumbers(svg::document& out, const layout& at) {
                       {"x", number(columnCentre(column))},
                       {"y", number(slotNumberBaseline)},
                       {"text-anchor", "middle"},
-                      {"font-size", "15"},
+                      {"font-size", number(slotNumberFontSize)},
                       {"fill", std::string(ink)}},
                      number(at.firstSlot + column));
   }

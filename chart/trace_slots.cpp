@@ -37,6 +37,12 @@ constexpr std::string_view reportFirstLineEnd =
 // The most digits a number of a trace may have: every such number fits int64_t.
 constexpr std::size_t longestNumber = 18;
 
+// What the first line of anything but a trace of the four programs is told, pt1c-solver's
+// report among them.
+constexpr std::string_view notATrace =
+    "expected the hyphens of a slot header: not a trace of pt1b-solver, pt1ab-solver, "
+    "backoff-trace5 or backoff-trace6";
+
 // The unread rest of a line.
 struct cursor {
   std::string_view rest;
@@ -226,7 +232,7 @@ traceReader startTrace() {
 bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
   switch (trace.state) {
     case traceState::start:
-      if (line != hyphenLine) refuse(input, "expected the hyphens of a slot header");
+      if (line != hyphenLine) refuse(input, std::string(notATrace));
       trace.state = traceState::headerStarted;
       return false;
     case traceState::headerStarted: takeSlotHeader(trace, line, input); return false;

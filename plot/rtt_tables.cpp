@@ -24,7 +24,6 @@ constexpr int64_t unit = 10000;  // ten-thousandths in one
 // plot's arithmetic overflows.
 constexpr std::size_t longestWhole = 9;
 constexpr std::size_t longestIteration = 4;
-constexpr int64_t rowOneLine = 3;  // after the header and row 0
 
 using words = std::vector<std::string_view>;
 
@@ -150,7 +149,7 @@ std::string shortDecimal(int64_t tenThousandths) {
 }
 
 // EstimatedRTT += gain * Difference, so row 1 tells the gain: its step over its Difference.
-tableValue gainOf(const std::vector<tableRow>& rows) {
+tableValue gainOf(const std::vector<tableRow>& rows, int64_t rowOneLine) {
   const int64_t step = rows[1].estimatedRTT.tenThousandths - rows[0].estimatedRTT.tenThousandths;
   const int64_t difference = rows[1].difference.tenThousandths;
   if (difference == 0) {
@@ -166,15 +165,21 @@ rttTable readTable(const std::string& path) {
   rttTable table{path, {}, {}};
   lines::openInput(input, path);
   lines::line next{};
+  bool headerSeen = false;
+  int64_t rowOneLine = 0;
   while (lines::nextLine(input, next)) {
     const words found = splitWords(next.text);
-    if (input.lineNumber == 1) {
+    // A blank line, such as an editor leaves at the end, holds nothing to draw.
+    if (found.empty()) continue;
+    if (!headerSeen) {
       takeHeader(found);
+      headerSeen = true;
     } else if (table.rows.empty()) {
       table.rows.push_back(takeStartRow(found));
     } else if (static_cast<int64_t>(table.rows.size()) > mostIterations) {
       refuse("more than " + std::to_string(mostIterations) + " iterations");
     } else {
+      if (table.rows.size() == 1) rowOneLine = input.lineNumber;
       table.rows.push_back(takeSampleRow(found, static_cast<int64_t>(table.rows.size())));
     }
   }
@@ -182,9 +187,10 @@ rttTable readTable(const std::string& path) {
   if (table.rows.size() < 2) {
     ++input.lineNumber;
     refuse(input.lineNumber == 1 ? "an empty file, not a time-out table"
-                                 : "the table ends before its row 1");
+           : headerSeen          ? "the table ends before its row 1"
+                                 : "only blank lines, not a time-out table");
   }
-  table.gain = gainOf(table.rows);
+  table.gain = gainOf(table.rows, rowOneLine);
   return table;
 }
 

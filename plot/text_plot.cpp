@@ -57,19 +57,29 @@ std::string tableHeading(const rttTable& table) {
          table.rows[0].deviation.text + "\n";
 }
 
+// The time-out column: valueWidth, or as wide as the widest time-out, and two blanks before.
+std::size_t timeoutColumnWidth(const rttTable& table) {
+  std::size_t widest = valueWidth;
+  for (std::size_t i = 1; i < table.rows.size(); ++i) {
+    widest = std::max(widest, table.rows[i].timeout.text.size());
+  }
+  return widest + 2;
+}
+
 void appendTable(std::string& out, const rttTable& table, int64_t scaleTop) {
   const int64_t thresholdColumn = barLength(thresholdTenThousandths, scaleTop);
+  const std::size_t timeoutWidth = timeoutColumnWidth(table);
   out += tableHeading(table);
-  out += rightAligned("iteration", iterationWidth) + rightAligned("Timeout", valueWidth + 2) + "\n";
+  out += rightAligned("iteration", iterationWidth) + rightAligned("Timeout", timeoutWidth) + "\n";
   for (std::size_t i = 1; i < table.rows.size(); ++i) {
     const tableRow& row = table.rows[i];
     std::string line = rightAligned(std::to_string(row.iteration), iterationWidth) +
-                       rightAligned(row.timeout.text, valueWidth + 2) + "  " +
+                       rightAligned(row.timeout.text, timeoutWidth) + "  " +
                        bar(row.timeout, scaleTop, thresholdColumn);
     if (i + 1 == table.rows.size()) line += lastRowNote(row);
     out += line + "\n";
   }
-  out += std::string(iterationWidth + valueWidth + 4 + static_cast<std::size_t>(thresholdColumn),
+  out += std::string(iterationWidth + timeoutWidth + 2 + static_cast<std::size_t>(thresholdColumn),
                      ' ') +
          "^ " + thresholdText + "\n";
 }

@@ -226,6 +226,64 @@ std::string quietTrace(int64_t last) {
   return trace;
 }
 
+// A trace saved with CRLF line ends draws as the trace it is, text and picture.
+TEST(Chart, CarriageReturnsAtLineEnds) {
+  std::string withCarriageReturns;
+  for (const char c : workedExample) {
+    if (c == '\n') withCarriageReturns += '\r';
+    withCarriageReturns += c;
+  }
+  for (const char* option : {"--svg", "--slots=0-"}) {
+    const harness::runResult run = chartOf(withCarriageReturns, {option});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, chartOf(workedExample, {option}).out) << option;
+  }
+}
+
+int64_t pictureWidth(const std::string& picture) {
+  std::smatch match;
+  static const std::regex width("<svg [^>]*width=\"([0-9]+)\"");
+  if (!std::regex_search(picture, match, width)) return -1;
+  return std::stoll(match[1]);
+}
+
+// Where an arc leaves the window, the slot it goes to is written after its arrow, within the
+// picture, not centred over an arc that may start at the grid's end. (The picture is rendered
+// with DejaVu Sans, whose characters at the labels' 13 pixels are at most 8.3 pixels wide.)
+TEST(Chart, SlotBeyondTheWindowFitsThePicture) {
+  // Twelve slots, wider than the narrowest picture; in the last, station 0 collides and tries
+  // again in slot 20, beyond the trace's end.
+  std::string trace =
+      harness::slotHeader(0) + harness::backoffLine(0, 11, 1) + harness::slotCloser();
+  for (int64_t slot = 1; slot <= 10; ++slot) {
+    trace += harness::slotHeader(slot) + harness::noAttemptLine + harness::slotCloser();
+  }
+  trace += harness::slotHeader(11) + harness::backoffLine(0, 20, 2) + harness::slotCloser();
+  const harness::runResult run = chartOf(trace, {"--svg"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const auto targets = svgCheck::elementsOfClass(run.out, "backoff-target");
+  ASSERT_FALSE(targets.empty());
+  for (const auto& target : targets) {
+    EXPECT_EQ(target.at("text-anchor"), "start");
+    EXPECT_LE(std::stoll(target.at("x")) + 7 * 9, pictureWidth(run.out));  // "slot 20"
+  }
+  svgCheck::expectValidPicture(run.out, "a window whose arcs leave it");
+}
+
+// The word "slot" above the row labels ends clear of the first slot number, however wide:
+// six digits at 15 pixels take 57 pixels, centred on the column.
+TEST(Chart, SlotWordClearOfWideSlotNumbers) {
+  const harness::runResult run = chartOf(quietTrace(100001), {"--svg", "--slots", "100000-"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const auto labels = svgCheck::elementsOfClass(run.out, "row-label");
+  const auto numbers = svgCheck::elementsOfClass(run.out, "slot-number");
+  ASSERT_FALSE(labels.empty());
+  ASSERT_FALSE(numbers.empty());
+  const int64_t wordEnd = std::stoll(labels.front().at("x"));
+  const int64_t numberLeft = std::stoll(numbers.front().at("x")) - 57 / 2;
+  EXPECT_GE(numberLeft - wordEnd, 8);
+}
+
 // A chart holds 1000 slots: the whole of a trace of 1000, a window of 1000 of a longer one.
 TEST(Chart, ThousandSlotsAtMost) {
   EXPECT_EQ(chartOf(quietTrace(999)).exitStatus, 0);
@@ -287,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "hello\nworld\n",
                  {},
                  1,
-                 "backoff-chart: trace:1: expected the hyphens of a slot header\n"},
+                 "backoff-chart: trace:1: expected the hyphens of a slot header: not a trace of "
+                 "pt1b-solver, pt1ab-solver, backoff-trace5 or backoff-trace6\n"},
         badInput{"BinaryBytes",
                  harness::dashes + std::string("\0\xff\x01\n", 4),
                  {},
@@ -338,7 +397,22 @@ INSTANTIATE_TEST_SUITE_P(
                  workedExample,
                  {"--slots", "a-3"},
                  2,
-                 "backoff-chart: invalid slot window 'a-3': FIRST is not a slot number\n" + usage},
+                 "backoff-chart: invalid slot window 'a-3': FIRST is not a slot number from 0 "
+                 "to 999999999999\n" +
+                     usage},
+        badInput{"WindowEndTooLarge",
+                 workedExample,
+                 {"--slots", "3-9999999999999"},
+                 2,
+                 "backoff-chart: invalid slot window '3-9999999999999': LAST is not a slot "
+                 "number from 0 to 999999999999\n" +
+                     usage},
+        badInput{"ReportOfPt1c",
+                 harness::golden("pt1c/worked_example.out"),
+                 {},
+                 1,
+                 "backoff-chart: trace:1: expected the hyphens of a slot header: not a trace of "
+                 "pt1b-solver, pt1ab-solver, backoff-trace5 or backoff-trace6\n"},
         badInput{"WindowWithoutHyphen",
                  workedExample,
                  {"--slots", "3"},

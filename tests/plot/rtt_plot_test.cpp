@@ -175,8 +175,57 @@ INSTANTIATE_TEST_SUITE_P(
         badTable{"ThreeDecimals", header + rowZero + "1\t1.0000\t3.625\t0.8125\t-3.0000\t6.8750\n",
                  "table.txt:3: EstimatedRTT \"3.625\" is not a number with four decimals"},
         badTable{"NoGain", header + rowZero + "1\t4.0000\t4.0000\t0.5000\t0.0000\t6.0000\n",
-                 "table.txt:3: row 1 has a Difference of 0, which tells no gain"}),
+                 "table.txt:3: row 1 has a Difference of 0, which tells no gain"},
+        badTable{"NoGainAfterABlankLine",
+                 header + rowZero + "\n1\t4.0000\t4.0000\t0.5000\t0.0000\t6.0000\n",
+                 "table.txt:4: row 1 has a Difference of 0, which tells no gain"},
+        badTable{"BlankLinesOnly", "\n \t\n",
+                 "table.txt:3: only blank lines, not a time-out table"},
+        badTable{"CarriageReturnsOnly", "\r\n\r\n",
+                 "table.txt:3: only blank lines, not a time-out table"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Blank lines, as an editor may leave at the end or between rows, and CRLF line ends hold
+// nothing to draw: the table plots as rtt-table wrote it.
+TEST(Plot, BlankLinesAndCarriageReturnsAreLeftOut) {
+  const std::string table = harness::golden("rtt/P3A.txt");
+  std::string withCarriageReturns;
+  for (const char c : table) {
+    if (c == '\n') withCarriageReturns += '\r';
+    withCarriageReturns += c;
+  }
+  const std::size_t rowOneStart = table.find("\n1\t") + 1;
+  const std::vector<std::pair<std::string, std::string>> variants = {
+      {"blank lines at the end", table + "\n\n"},
+      {"a blank line before row 1",
+       table.substr(0, rowOneStart) + " \t\n" + table.substr(rowOneStart)},
+      {"CRLF line ends", withCarriageReturns},
+  };
+  for (const char* option : {"--svg", "--"}) {
+    harness::scratchDirectory directory;
+    directory.write("P3A.txt", table);
+    const std::string expected = harness::runIn(directory, program, {option, "P3A.txt"}).out;
+    for (const auto& [what, content] : variants) {
+      directory.write("P3A.txt", content);
+      const harness::runResult run = harness::runIn(directory, program, {option, "P3A.txt"});
+      EXPECT_EQ(run.exitStatus, 0) << what << ": " << run.err;
+      EXPECT_EQ(run.out, expected) << what << ", " << option;
+    }
+  }
+}
+
+// A time-out wider than the column of the text plot widens the column: the iteration and the
+// value never run together.
+TEST(Plot, WideTimeoutKeepsItsColumn) {
+  std::string table = harness::golden("rtt/P3A.txt");
+  table.replace(table.find("7.4531"), 6, "999999999.9999");
+  harness::scratchDirectory directory;
+  directory.write("P3A.txt", table);
+  const harness::runResult run = harness::runIn(directory, program, {"P3A.txt"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("\n        2  999999999.9999  |#"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n        1          6.8750  |"), std::string::npos) << run.out;
+}
 
 TEST(Plot, MissingFile) {
   harness::scratchDirectory directory;
