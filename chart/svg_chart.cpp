@@ -43,15 +43,24 @@ constexpr int64_t slotNumberFontSize = 15;
 constexpr int64_t characterAdvance = 7;
 constexpr int64_t targetGap = 6;  // between an arc's arrow beyond the window and its slot
 constexpr int64_t legendColumn = 320;
+// A long window is drawn in blocks of slots one below the other, each a chart of its own, so
+// that the picture stays as wide as a screen or a slide (and within the 32767 pixels that
+// renderers such as rsvg-convert take).
+constexpr int64_t slotsPerBlock = 50;
+constexpr int64_t blockGap = 70;  // from a block's senders row to the next one's slot numbers
 
+// Where the slots of the picture go: the whole window, or one block of it.
 struct layout {
   int64_t firstSlot;
   int64_t lastSlot;
+  int64_t firstColumn;  // of the block, counted in the slots of the window
   int64_t columns;
-  int64_t gridRight;  // where the arcs that leave the window end
+  int64_t gridRight;  // where the arcs that leave the block end
   int64_t channelTop;
   int64_t sendersBaseline;
   int64_t legendTop;
+  int64_t blocks;
+  int64_t blockPitch;  // from one block's top to the next one's
   int64_t width;
   int64_t height;
 };
@@ -61,15 +70,21 @@ int64_t textWidth(std::string_view text, int64_t fontSize) {
   return (static_cast<int64_t>(text.size()) * fontSize * characterAdvance + 9) / 10;
 }
 
-// What an arc that leaves the window says beyond its arrow: the slot it goes to.
+// What an arc that leaves its block says beyond its arrow: the slot it goes to.
 std::string targetText(int64_t next) { return "slot " + number(next); }
 
-// Room right of the grid for the slots of the arcs that leave the window.
-int64_t targetRoom(const chartSlots& chart, int64_t lastSlot) {
+// The slot that ends the block of the slot at index i of the window.
+int64_t blockLastSlot(const chartSlots& chart, std::size_t i) {
+  const auto perBlock = static_cast<std::size_t>(slotsPerBlock);
+  return chart.slots[std::min((i / perBlock + 1) * perBlock, chart.slots.size()) - 1].slot;
+}
+
+// Room right of the grid for the slots of the arcs that leave their block.
+int64_t targetRoom(const chartSlots& chart) {
   int64_t room = 0;
-  for (const slotRecord& record : chart.slots) {
-    for (const stationEvent& event : record.events) {
-      if (event.kind == eventKind::collision && event.next > lastSlot) {
+  for (std::size_t i = 0; i < chart.slots.size(); ++i) {
+    for (const stationEvent& event : chart.slots[i].events) {
+      if (event.kind == eventKind::collision && event.next > blockLastSlot(chart, i)) {
         room = std::max(room, targetGap + textWidth(targetText(event.next), labelFontSize));
       }
     }
@@ -85,10 +100,24 @@ layout layoutOf(const chartSlots& chart) {
   at.gridRight = gridLeft + at.columns * columnPitch + 14;
   at.channelTop = firstRowTop + (chart.stations - 1) * rowPitch + cellSize + 20;
   at.sendersBaseline = at.channelTop + cellSize + 22;
-  at.legendTop = at.sendersBaseline + 30;
-  at.width = std::max(narrowestPicture, gridLeft + at.columns * columnPitch + rightMargin +
-                                            targetRoom(chart, at.lastSlot));
+  at.blocks = (at.columns + slotsPerBlock - 1) / slotsPerBlock;
+  at.blockPitch = at.sendersBaseline + blockGap - slotNumberBaseline;
+  at.legendTop = at.sendersBaseline + (at.blocks - 1) * at.blockPitch + 30;
+  at.width =
+      std::max(narrowestPicture, gridLeft + std::min(at.columns, slotsPerBlock) * columnPitch +
+                                     rightMargin + targetRoom(chart));
   at.height = at.legendTop + 3 * legendLine + 10;
+  return at;
+}
+
+// The layout of block number b: its slots, drawn as if they were the whole window.
+layout blockLayout(const chartSlots& chart, const layout& whole, int64_t b) {
+  layout at = whole;
+  at.firstColumn = b * slotsPerBlock;
+  at.columns = std::min(slotsPerBlock, whole.columns - at.firstColumn);
+  at.firstSlot = chart.slots[static_cast<std::size_t>(at.firstColumn)].slot;
+  at.lastSlot = chart.slots[static_cast<std::size_t>(at.firstColumn + at.columns - 1)].slot;
+  at.gridRight = gridLeft + at.columns * columnPitch + 14;
   return at;
 }
 
@@ -260,7 +289,7 @@ void stationRow(svg::document& out, const layout& at, const chartSlots& chart,
   rowLabel(out, stationTop(station), "station " + std::to_string(station));
   const auto n = static_cast<std::size_t>(station);
   for (int64_t column = 0; column < at.columns; ++column) {
-    const auto i = static_cast<std::size_t>(column);
+    const auto i = static_cast<std::size_t>(at.firstColumn + column);
     const slotRecord& record = chart.slots[i];
     switch (cells.stations[n][i]) {
       case cellKind::blank: blankCell(out, station, column); break;
@@ -315,7 +344,7 @@ void channelRows(svg::document& out, const layout& at, const chartSlots& chart,
                     {"fill", std::string(ink)}},
                    "senders");
   for (int64_t column = 0; column < at.columns; ++column) {
-    const auto i = static_cast<std::size_t>(column);
+    const auto i = static_cast<std::size_t>(at.firstColumn + column);
     channelMark(out, at, column, chart.slots[i].slot, cells.channel[i]);
   }
 }
@@ -392,6 +421,23 @@ void legend(svg::document& out, const layout& at) {
   svg::close(out, "g");
 }
 
+// One block of slots: its slot numbers, station rows and channel rows; the blocks after the
+// first moved down below the ones before.
+void block(svg::document& out, const layout& at, const chartSlots& chart, const chartCells& cells,
+           int64_t b) {
+  if (b > 0) {
+    svg::open(
+        out, "g",
+        {{"class", "slot-block"}, {"transform", "translate(0," + number(b * at.blockPitch) + ")"}});
+  }
+  slotNumbers(out, at);
+  for (int station = 0; station < chart.stations; ++station) {
+    stationRow(out, at, chart, cells, station);
+  }
+  channelRows(out, at, chart, cells);
+  if (b > 0) svg::close(out, "g");
+}
+
 std::string windowName(const layout& at) {
   return "slots " + number(at.firstSlot) + " to " + number(at.lastSlot);
 }
@@ -407,11 +453,7 @@ std::string svgChart(const chartSlots& chart) {
                          ": who sent, who collided, where each backoff went");
   arrowHead(out);
   svg::heading(out, headingBaseline, "Who sent in which slot: " + windowName(at));
-  slotNumbers(out, at);
-  for (int station = 0; station < chart.stations; ++station) {
-    stationRow(out, at, chart, cells, station);
-  }
-  channelRows(out, at, chart, cells);
+  for (int64_t b = 0; b < at.blocks; ++b) block(out, blockLayout(chart, at, b), chart, cells, b);
   legend(out, at);
   svg::endDocument(out);
   return out.text;

@@ -296,6 +296,11 @@ TEST(Chart, ThousandSlotsAtMost) {
   const harness::runResult window = chartOf(quietTrace(1000), {"--svg", "--slots", "1-1000"});
   EXPECT_EQ(window.exitStatus, 0);
   EXPECT_EQ(svgCheck::elementsOfClass(window.out, "idle").size(), 1000U);
+  // Drawn in blocks of 50 slots, one below the other, the picture stays narrow enough to
+  // render: in one row its 1000 columns would be 44000 pixels wide.
+  EXPECT_EQ(svgCheck::elementsOfClass(window.out, "slot-block").size(), 19U);
+  EXPECT_LE(pictureWidth(window.out), 2500);
+  svgCheck::expectValidPicture(window.out, "a window of 1000 slots");
   EXPECT_EQ(chartOf(quietTrace(1200), {"--slots", "150-"}).exitStatus, 1);
 }
 
