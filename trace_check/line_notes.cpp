@@ -65,6 +65,17 @@ char* appendGeneratorBackoff(char* at, const lineNote& note) {
   return append(at, note.backoff);
 }
 
+// What becomes of the station after its success: backoff-trace6 ends; backoff-trace5 sends it
+// to slot 2, where a winner of slot 1 meets the stations that drew slot 2 and a later winner
+// never attempts again.
+char* appendAfterGeneratorSuccess(char* at, const lineNote& note) {
+  if (note.end == runEnd::firstSuccess) return append(at, ": the first success ends the run");
+  at = append(at, "; it goes to slot ");
+  at = append(at, slotAfterSuccess);
+  if (note.slot < slotAfterSuccess) return append(at, " with 0 collisions");
+  return append(at, ", which has passed: it attempts no more");
+}
+
 char* appendSuccess(char* at, const lineNote& note) {
   at = append(at, "station ");
   at = append(at, int64_t{note.station});
@@ -78,10 +89,9 @@ char* appendSuccess(char* at, const lineNote& note) {
       at = append(at, " of ");
       at = append(at, int64_t{note.successesToEnd});
       return note.end == runEnd::allSucceeded ? append(at, ", the run ends") : at;
-    case traceKind::finalReport: return append(at, ": the fifth station to succeed: the run ends");
-    case traceKind::generatorTrace:
-      if (note.end == runEnd::firstSuccess) return append(at, ": the first success ends the run");
-      return append(at, "; it goes to slot 2 with 0 collisions");
+    case traceKind::finalReport:
+      return append(at, ": the last of the five stations to succeed a first time, the run ends");
+    case traceKind::generatorTrace: return appendAfterGeneratorSuccess(at, note);
   }
   return at;
 }

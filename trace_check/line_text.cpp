@@ -33,6 +33,16 @@ std::string_view asWritten(std::string_view text, textPart part,
   return {room.data(), length};
 }
 
+std::string_view withoutBlanks(std::string_view text, std::array<char, longestLine>& room) {
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  std::size_t length = 0;
+  for (char byte : text) {
+    if (length == room.size()) break;
+    if (!isBlank(byte)) room[length++] = byte;
+  }
+  return {room.data(), length};
+}
+
 std::string quoted(std::string_view text) {
   std::string shown = "\"";
   const std::size_t shownLength = text.size() < shownBytes ? text.size() : shownBytes;

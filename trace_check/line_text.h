@@ -17,6 +17,10 @@ enum class textPart { wholeLine, fragment };
 std::string_view asWritten(std::string_view text, textPart part,
                            std::array<char, longestLine>& room);
 
+// The text with every blank and tab taken out, and a CR at its end: two lines that are the
+// same once so stripped differ only in where their blanks stand.
+std::string_view withoutBlanks(std::string_view text, std::array<char, longestLine>& room);
+
 // The text in double quotes, with tab, CR, quote, backslash and every byte that is not
 // printable ASCII escaped (\t, \r, \", \\, \xNN), so that a message cannot carry control
 // characters to a terminal; cut after a few hundred bytes.

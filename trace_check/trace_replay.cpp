@@ -31,9 +31,6 @@ constexpr std::string_view asterisks = withoutNewline(contention::reportAsterisk
 constexpr std::string_view reportTitle = withoutNewline(contention::reportTitle);
 using contention::nextPacketDelay;
 
-// Where a station of backoff-trace5 goes after a success: the fixed slot 2.
-constexpr int64_t slotAfterSuccess = 2;
-
 // The file-driven draws of the replay count their attempts in pendingSlotCounts, not in the
 // programs' tables of every slot; these empty tables take no count.
 const contention::slotTables noTables{};
@@ -105,7 +102,7 @@ bool atTraceEnd(replay& run) { return !lookAhead(run); }
   const bool mayStop = (run.options.end == traceEnd::stoppedEarly && run.cutAllowedHere) ||
                        (run.options.end == traceEnd::atAnyLine && run.lineNumber > 0);
   if (mayStop) throw traceStopped{};
-  faultAt(run.lineNumber + 1, due, "the end of the trace");
+  faultAt(run.lineNumber + 1, due, run.lineNumber == 0 ? "an empty trace" : "the end of the trace");
 }
 
 // Takes the next line, which must be whole; cutAllowedAfter says whether the program writes
@@ -134,11 +131,46 @@ bool sameLine(replay& run, std::string_view found, std::string_view expected) {
          asWritten(expected, textPart::wholeLine, run.expectedRoom);
 }
 
+// What a line that holds the words and numbers due, but not its blanks, is told instead of the
+// note, whose arithmetic it already follows.
+constexpr std::string_view blanksOnlyReason =
+    "only the blanks differ: a blank or tab is missing where the line due has one, or stands "
+    "where it has none";
+constexpr std::string_view exactBlanksReason =
+    "only runs of blanks and tabs, trailing blanks or a CR differ, and lines are compared byte "
+    "for byte";
+
+// How the found line differs from the line due when it is wrong only in its blanks.
+struct blankDifference {
+  bool blanksOnly;     // the same once every blank and tab is taken out
+  bool sameAsWritten;  // the same as a person writes it
+};
+
+[[noreturn]] void wrongLine(const replay& run, dueLine due, std::string_view found,
+                            blankDifference difference) {
+  if (difference.blanksOnly || difference.sameAsWritten) {
+    const bool exact = run.options.comparison == lineComparison::exact;
+    due.why = exact && difference.sameAsWritten ? exactBlanksReason : blanksOnlyReason;
+    due.note = nullptr;
+  }
+  faultAt(run.lineNumber, due, quoted(found));
+}
+
+blankDifference blankDifferenceOf(replay& run, std::string_view found, std::string_view expected) {
+  const bool blanksOnly =
+      withoutBlanks(found, run.foundRoom) == withoutBlanks(expected, run.expectedRoom);
+  const bool sameAsWritten = asWritten(found, textPart::wholeLine, run.foundRoom) ==
+                             asWritten(expected, textPart::wholeLine, run.expectedRoom);
+  return {blanksOnly, sameAsWritten};
+}
+
 void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
                 std::string_view why = {}) {
   const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
   const traceLine line = takeLine(run, due, cutAllowedAfter);
-  if (!sameLine(run, line.text, expected)) faultAt(run.lineNumber, due, quoted(line.text));
+  if (!sameLine(run, line.text, expected)) {
+    wrongLine(run, due, line.text, blankDifferenceOf(run, line.text, expected));
+  }
   run.sink.explain(line, note);
 }
 
@@ -386,6 +418,34 @@ void replayFinalReport(replay& run) {
 
 // --- The generator traces of backoff-trace5 and backoff-trace6 ---
 
+// The slot of a drawn backoff line: the number between the line's fixed start and end, as the
+// programs write it.
+std::optional<int64_t> drawnSlot(std::string_view found, std::string_view prefix,
+                                 std::string_view suffix) {
+  if (found.size() < prefix.size() + suffix.size() || !found.starts_with(prefix) ||
+      !found.ends_with(suffix)) {
+    return std::nullopt;
+  }
+  return canonicalNumber(found.substr(prefix.size(), found.size() - prefix.size() - suffix.size()));
+}
+
+// How the parts of a drawn backoff line are compared.
+enum class textForm { exact, asWritten, withoutBlanks };
+
+std::optional<int64_t> drawnSlotAs(replay& run, textForm form, std::string_view found,
+                                   std::string_view prefix, std::string_view suffix) {
+  if (form == textForm::asWritten) {
+    found = asWritten(found, textPart::wholeLine, run.foundRoom);
+    prefix = asWritten(prefix, textPart::fragment, run.expectedRoom);
+    suffix = asWritten(suffix, textPart::fragment, run.partRoom);
+  } else if (form == textForm::withoutBlanks) {
+    found = withoutBlanks(found, run.foundRoom);
+    prefix = withoutBlanks(prefix, run.expectedRoom);
+    suffix = withoutBlanks(suffix, run.partRoom);
+  }
+  return drawnSlot(found, prefix, suffix);
+}
+
 // Takes station n's backoff line, whose slot the generator drew: it must lie in lowest ...
 // highest, with the collision count c. Gives the slot.
 int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t highest,
@@ -402,23 +462,22 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
   const char* prefixEnd = appendBackoffStart(prefixText.data(), n);
   const char* suffixEnd =
       contention::append(contention::append(suffixText.data(), contention::collisionsStr), c);
-  std::string_view found = line.text;
-  std::string_view prefix(prefixText.data(),
-                          static_cast<std::size_t>(prefixEnd - prefixText.data()));
-  std::string_view suffix(suffixText.data(),
-                          static_cast<std::size_t>(suffixEnd - suffixText.data()));
-  if (run.options.comparison == lineComparison::asWritten) {
-    found = asWritten(found, textPart::wholeLine, run.foundRoom);
-    prefix = asWritten(prefix, textPart::fragment, run.expectedRoom);
-    suffix = asWritten(suffix, textPart::fragment, run.partRoom);
+  const std::string_view prefix(prefixText.data(),
+                                static_cast<std::size_t>(prefixEnd - prefixText.data()));
+  const std::string_view suffix(suffixText.data(),
+                                static_cast<std::size_t>(suffixEnd - suffixText.data()));
+  const auto inRange = [lowest, highest](std::optional<int64_t> slot) {
+    return slot && *slot >= lowest && *slot <= highest;
+  };
+  const textForm form =
+      run.options.comparison == lineComparison::asWritten ? textForm::asWritten : textForm::exact;
+  const std::optional<int64_t> slot = drawnSlotAs(run, form, line.text, prefix, suffix);
+  if (!inRange(slot)) {
+    const blankDifference difference{
+        inRange(drawnSlotAs(run, textForm::withoutBlanks, line.text, prefix, suffix)),
+        inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix))};
+    wrongLine(run, due, line.text, difference);
   }
-  if (found.size() < prefix.size() + suffix.size() || !found.starts_with(prefix) ||
-      !found.ends_with(suffix)) {
-    faultAt(run.lineNumber, due, quoted(line.text));
-  }
-  const std::optional<int64_t> slot =
-      canonicalNumber(found.substr(prefix.size(), found.size() - prefix.size() - suffix.size()));
-  if (!slot || *slot < lowest || *slot > highest) faultAt(run.lineNumber, due, quoted(line.text));
   note.backoff = *slot - lowest;
   note.target = *slot;
   run.sink.explain(line, note);

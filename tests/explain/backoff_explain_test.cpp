@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expected_trace.h"
+#include "line_text.h"
 #include "run_program.h"
 #include "trace_checker.h"
 #include "trace_runs.h"
@@ -227,6 +228,19 @@ TEST(ExplainNotesByHand, GeneratorTrace) {
             "every line up to there follows the rules\n");
 }
 
+// A backoff-trace5 trace written out by hand: station 0 wins slot 1 and goes to slot 2 with the
+// others; station 2 wins slot 4 and goes back to slot 2, which has passed.
+TEST(ExplainNotesByHand, WinnersOfTrace5) {
+  workshop shop("1 0 2 2 2 2 2\n");
+  harness::runResult run =
+      shop.explain({"--exact", trace5.name}, readGolden("trace5-by-hand.trace"));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, readGolden("trace5-by-hand.explained"));
+  EXPECT_EQ(run.err,
+            "backoff-explain: trace: the trace stops after line 38, before the end of the run; "
+            "every line up to there follows the rules\n");
+}
+
 // --- Corrupted traces ---
 
 enum class edit { replace, remove, insertBefore, swapWithNext, cutInside, append };
@@ -340,13 +354,25 @@ INSTANTIATE_TEST_SUITE_P(
         corruption{"ReportOfAnotherStation", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n",
                    edit::replace, 6, "Station 1 has successfully transmitted",
                    "expected \"Station 2 has successfully transmitted\", found \"Station 1 has "
-                   "successfully transmitted\": station 2 alone in slot 9: the fifth station to "
-                   "succeed: the run ends"},
+                   "successfully transmitted\": station 2 alone in slot 9: the last of the five "
+                   "stations to succeed a first time, the run ends"},
         corruption{"DrawOutsideItsRange", &trace6, "5 3 7 0\n", edit::replace, 13,
                    "\tStation 0: backing off to slot 5  collisions: 2",
                    "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
                    "\"\\tStation 0: backing off to slot 5  collisions: 2\": slot 1, collision 2, "
                    "number 1 = 5: 1 + 1 + b, b in 0..(5 mod 3) = 0..2"},
+        corruption{"StationLineWithoutItsTab", &pt1b, workedExample, edit::replace, 3,
+                   "Station 0: backing off to slot 2  collisions: 1",
+                   "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
+                   "\"Station 0: backing off to slot 2  collisions: 1\": only the blanks differ: a "
+                   "blank or tab is missing where the line due has one, or stands where it has "
+                   "none"},
+        corruption{"DrawnLineWithoutABlank", &trace6, "5 3 7 0\n", edit::replace, 13,
+                   "\tStation 0: backing off to slot 4  collisions:2",
+                   "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
+                   "\"\\tStation 0: backing off to slot 4  collisions:2\": only the blanks "
+                   "differ: a blank or tab is missing where the line due has one, or stands where "
+                   "it has none"},
         corruption{"FirstDrawIntoSlotThree", &trace6, "5 3 7 0\n", edit::replace, 4,
                    "\tStation 1: backing off to slot 3  collisions: 1",
                    "expected \"\\tStation 1: backing off to slot 1..2  collisions: 1\", found "
@@ -386,6 +412,39 @@ TEST(ExplainAsWritten, RunsOfBlanksTrailingBlanksAndCarriageReturnsAreIgnored) {
   harness::runResult exact = shop.explain({"--exact", pt1b.name}, typed);
   EXPECT_EQ(exact.exitStatus, 1);
   EXPECT_TRUE(exact.err.starts_with("backoff-explain: trace:1: expected \"-----")) << exact.err;
+}
+
+// Under --exact a line that a person would write the same way is told so, since the note's
+// arithmetic agrees with it.
+struct exactOnlyDifference {
+  const simulator* program;
+  std::string numbers;
+  std::size_t line;  // the edited line, counted from 1
+  std::string text;  // its new text
+  std::string lineDue;
+};
+
+TEST(ExplainExact, SaysWhenOnlyTheBlanksDiffer) {
+  const exactOnlyDifference rows[] = {
+      {&pt1b, workedExample, 1, hyphens + "\r", hyphens},
+      {&pt1b, workedExample, 19, "\tStation 1: backing off to slot 3  collisions: 2 ",
+       "\\tStation 1: backing off to slot 3  collisions: 2"},
+      {&trace6, "5 3 7 0\n", 13, "\tStation 0: backing off to slot  4\tcollisions: 2",
+       "\\tStation 0: backing off to slot 2..4  collisions: 2"}};
+  for (const exactOnlyDifference& row : rows) {
+    SCOPED_TRACE(row.text);
+    workshop shop(row.numbers);
+    const std::string trace = row.program == &trace6 ? handTrace6 : shop.traceOf(*row.program);
+    const std::string edited =
+        corrupted(trace, {"", row.program, row.numbers, edit::replace, row.line, row.text, ""});
+    harness::runResult exact = shop.explain({"--exact", row.program->name}, edited);
+    EXPECT_EQ(exact.exitStatus, 1);
+    EXPECT_EQ(exact.err, "backoff-explain: trace:" + std::to_string(row.line) + ": expected \"" +
+                             row.lineDue + "\", found " + traceCheck::quoted(row.text) +
+                             ": only runs of blanks and tabs, trailing blanks or a CR differ, and "
+                             "lines are compared byte for byte\n");
+    EXPECT_EQ(shop.explain({row.program->name}, edited).exitStatus, 0);
+  }
 }
 
 TEST(ExplainAsWritten, HyphenLinesMustStayWhole) {
@@ -439,12 +498,12 @@ INSTANTIATE_TEST_SUITE_P(
                  firstLineDue + "\"\\x7fELF\\x00\\x01\\x02\": every slot begins with a line of "
                                 "hyphens\n"},
         badInput{"EmptyTrace", &pt1b, workedExample, "", 1,
-                 firstLineDue + "the end of the trace: every slot begins with a line of hyphens\n"},
+                 firstLineDue + "an empty trace: every slot begins with a line of hyphens\n"},
         badInput{"EmptyTraceOfASilentRun", &pt1c, "0\n", "", 0,
                  "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for "
                  "every later draw\n"},
         badInput{"EmptyTraceOfARunThatReports", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n", "", 1,
-                 "backoff-explain: trace:1: expected \"\", found the end of the trace: the last of "
+                 "backoff-explain: trace:1: expected \"\", found an empty trace: the last of "
                  "the five first succeeds: the report follows\n"},
         badInput{"LineOfAMegabyte", &pt1b, workedExample, std::string(1 << 20, '-') + "\n", 1,
                  firstLineDue + "a line longer than 4096 bytes, which no trace holds: every slot "
