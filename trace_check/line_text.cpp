@@ -8,6 +8,8 @@ namespace {
 
 bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
+bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
 // Enough of a line to see what is wrong with it.
 constexpr std::size_t shownBytes = 200;
 
@@ -39,6 +41,19 @@ std::string_view withoutBlanks(std::string_view text, std::array<char, longestLi
   for (char byte : text) {
     if (length == room.size()) break;
     if (!isBlank(byte)) room[length++] = byte;
+  }
+  return {room.data(), length};
+}
+
+std::string_view withoutLeadingZeros(std::string_view text, std::array<char, longestLine>& room) {
+  std::size_t length = 0;
+  bool numberStart = true;  // no digit of the current number is kept yet
+  for (std::size_t i = 0; i < text.size() && length < room.size(); ++i) {
+    const char byte = text[i];
+    const bool digitFollows = i + 1 < text.size() && isDigit(text[i + 1]);
+    if (byte == '0' && numberStart && digitFollows) continue;
+    numberStart = !isDigit(byte);
+    room[length++] = byte;
   }
   return {room.data(), length};
 }

@@ -21,6 +21,9 @@ std::string_view asWritten(std::string_view text, textPart part,
 // same once so stripped differ only in where their blanks stand.
 std::string_view withoutBlanks(std::string_view text, std::array<char, longestLine>& room);
 
+// The text with the leading zeros of each number taken out: "slot 06" becomes "slot 6".
+std::string_view withoutLeadingZeros(std::string_view text, std::array<char, longestLine>& room);
+
 // The text in double quotes, with tab, CR, quote, backslash and every byte that is not
 // printable ASCII escaped (\t, \r, \", \\, \xNN), so that a message cannot carry control
 // characters to a terminal; cut after a few hundred bytes.

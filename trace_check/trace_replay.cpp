@@ -77,6 +77,7 @@ struct replay {
   std::array<char, longestLine> foundRoom{};
   std::array<char, longestLine> expectedRoom{};
   std::array<char, longestLine> partRoom{};
+  std::array<char, longestLine> zerosRoom{};
 };
 
 std::string reasonOf(const dueLine& due) {
@@ -136,32 +137,47 @@ bool sameLine(replay& run, std::string_view found, std::string_view expected) {
 constexpr std::string_view blanksOnlyReason =
     "only the blanks differ: a blank or tab is missing where the line due has one, or stands "
     "where it has none";
+constexpr std::string_view leadingZerosReason =
+    "a number is written with a leading zero, which the programs never write";
 constexpr std::string_view exactBlanksReason =
     "only runs of blanks and tabs, trailing blanks or a CR differ, and lines are compared byte "
     "for byte";
 
-// How the found line differs from the line due when it is wrong only in its blanks.
-struct blankDifference {
-  bool blanksOnly;     // the same once every blank and tab is taken out
-  bool sameAsWritten;  // the same as a person writes it
+// How the found line differs from the line due when it holds the words and numbers due.
+struct formDifference {
+  bool sameAsWritten;     // the same as a person writes it
+  bool blanksOnly;        // the same once every blank and tab is taken out
+  bool leadingZerosOnly;  // the same once the blanks and the numbers' leading zeros are out
 };
 
+std::string_view reasonOfDifference(const replay& run, formDifference difference) {
+  if (difference.sameAsWritten && run.options.comparison == lineComparison::exact) {
+    return exactBlanksReason;
+  }
+  if (difference.blanksOnly) return blanksOnlyReason;
+  if (difference.leadingZerosOnly) return leadingZerosReason;
+  return {};
+}
+
 [[noreturn]] void wrongLine(const replay& run, dueLine due, std::string_view found,
-                            blankDifference difference) {
-  if (difference.blanksOnly || difference.sameAsWritten) {
-    const bool exact = run.options.comparison == lineComparison::exact;
-    due.why = exact && difference.sameAsWritten ? exactBlanksReason : blanksOnlyReason;
+                            formDifference difference) {
+  const std::string_view reason = reasonOfDifference(run, difference);
+  if (!reason.empty()) {
+    due.why = reason;
     due.note = nullptr;
   }
   faultAt(run.lineNumber, due, quoted(found));
 }
 
-blankDifference blankDifferenceOf(replay& run, std::string_view found, std::string_view expected) {
-  const bool blanksOnly =
-      withoutBlanks(found, run.foundRoom) == withoutBlanks(expected, run.expectedRoom);
-  const bool sameAsWritten = asWritten(found, textPart::wholeLine, run.foundRoom) ==
+formDifference formDifferenceOf(replay& run, std::string_view found, std::string_view expected) {
+  formDifference difference{};
+  difference.sameAsWritten = asWritten(found, textPart::wholeLine, run.foundRoom) ==
                              asWritten(expected, textPart::wholeLine, run.expectedRoom);
-  return {blanksOnly, sameAsWritten};
+  const std::string_view foundWords = withoutBlanks(found, run.foundRoom);
+  const std::string_view expectedWords = withoutBlanks(expected, run.expectedRoom);
+  difference.blanksOnly = foundWords == expectedWords;
+  difference.leadingZerosOnly = withoutLeadingZeros(foundWords, run.partRoom) == expectedWords;
+  return difference;
 }
 
 void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
@@ -169,7 +185,7 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, co
   const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
   const traceLine line = takeLine(run, due, cutAllowedAfter);
   if (!sameLine(run, line.text, expected)) {
-    wrongLine(run, due, line.text, blankDifferenceOf(run, line.text, expected));
+    wrongLine(run, due, line.text, formDifferenceOf(run, line.text, expected));
   }
   run.sink.explain(line, note);
 }
@@ -430,7 +446,7 @@ std::optional<int64_t> drawnSlot(std::string_view found, std::string_view prefix
 }
 
 // How the parts of a drawn backoff line are compared.
-enum class textForm { exact, asWritten, withoutBlanks };
+enum class textForm { exact, asWritten, withoutBlanks, withoutLeadingZeros };
 
 std::optional<int64_t> drawnSlotAs(replay& run, textForm form, std::string_view found,
                                    std::string_view prefix, std::string_view suffix) {
@@ -438,8 +454,9 @@ std::optional<int64_t> drawnSlotAs(replay& run, textForm form, std::string_view 
     found = asWritten(found, textPart::wholeLine, run.foundRoom);
     prefix = asWritten(prefix, textPart::fragment, run.expectedRoom);
     suffix = asWritten(suffix, textPart::fragment, run.partRoom);
-  } else if (form == textForm::withoutBlanks) {
+  } else if (form == textForm::withoutBlanks || form == textForm::withoutLeadingZeros) {
     found = withoutBlanks(found, run.foundRoom);
+    if (form == textForm::withoutLeadingZeros) found = withoutLeadingZeros(found, run.zerosRoom);
     prefix = withoutBlanks(prefix, run.expectedRoom);
     suffix = withoutBlanks(suffix, run.partRoom);
   }
@@ -473,9 +490,10 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
       run.options.comparison == lineComparison::asWritten ? textForm::asWritten : textForm::exact;
   const std::optional<int64_t> slot = drawnSlotAs(run, form, line.text, prefix, suffix);
   if (!inRange(slot)) {
-    const blankDifference difference{
+    const formDifference difference{
+        inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutBlanks, line.text, prefix, suffix)),
-        inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix))};
+        inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix))};
     wrongLine(run, due, line.text, difference);
   }
   note.backoff = *slot - lowest;

@@ -373,6 +373,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"\\tStation 0: backing off to slot 4  collisions:2\": only the blanks "
                    "differ: a blank or tab is missing where the line due has one, or stands where "
                    "it has none"},
+        corruption{"SlotWithALeadingZero", &pt1b, workedExample, edit::replace, 12,
+                   "Checking time slot: 01",
+                   "expected \"Checking time slot: 1\", found \"Checking time slot: 01\": a "
+                   "number is written with a leading zero, which the programs never write"},
+        corruption{"DrawnSlotWithALeadingZero", &trace6, "5 3 7 0\n", edit::replace, 13,
+                   "\tStation 0: backing off to slot 04  collisions: 2",
+                   "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
+                   "\"\\tStation 0: backing off to slot 04  collisions: 2\": a number is written "
+                   "with a leading zero, which the programs never write"},
         corruption{"FirstDrawIntoSlotThree", &trace6, "5 3 7 0\n", edit::replace, 4,
                    "\tStation 1: backing off to slot 3  collisions: 1",
                    "expected \"\\tStation 1: backing off to slot 1..2  collisions: 1\", found "
