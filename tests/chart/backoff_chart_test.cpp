@@ -250,6 +250,8 @@ int64_t pictureWidth(const std::string& picture) {
 // Where an arc leaves the window, the slot it goes to is written after its arrow, within the
 // picture, not centred over an arc that may start at the grid's end. (The picture is rendered
 // with DejaVu Sans, whose characters at the labels' 13 pixels are at most 8.3 pixels wide.)
+constexpr int64_t labelCharacterWidth = 9;  // 8.3 pixels, rounded up
+
 TEST(Chart, SlotBeyondTheWindowFitsThePicture) {
   // Twelve slots, wider than the narrowest picture; in the last, station 0 collides and tries
   // again in slot 20, beyond the trace's end.
@@ -265,7 +267,8 @@ TEST(Chart, SlotBeyondTheWindowFitsThePicture) {
   ASSERT_FALSE(targets.empty());
   for (const auto& target : targets) {
     EXPECT_EQ(target.at("text-anchor"), "start");
-    EXPECT_LE(std::stoll(target.at("x")) + 7 * 9, pictureWidth(run.out));  // "slot 20"
+    const int64_t slotTextWidth = 7 * labelCharacterWidth;  // "slot 20"
+    EXPECT_LE(std::stoll(target.at("x")) + slotTextWidth, pictureWidth(run.out));
   }
   svgCheck::expectValidPicture(run.out, "a window whose arcs leave it");
 }
