@@ -3,6 +3,10 @@
 // records a decision. At the first line that breaks the program's rules it says which line was
 // due and why, and stops with exit status 1.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -127,6 +131,15 @@ class printedExplanations : public traceCheck::explanationSink {
   }
 };
 
+// A closed standard input would hand descriptor 0 to the random-number file, and its numbers
+// would be read as the trace: a trace to be read from it must find it open.
+void requireStandardInput(const invocation& given) {
+  if (std::string_view(given.traceName) != standardInputName) return;
+  if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {
+    contention::fail(std::string("cannot read standard input: ") + std::strerror(errno));
+  }
+}
+
 contention::numberStream numbers{};
 lines::lineReader trace{};
 
@@ -134,6 +147,7 @@ lines::lineReader trace{};
 
 int main(int argc, char* argv[]) {
   const invocation given = parseArguments(argc, argv);
+  requireStandardInput(given);
   const int error = contention::openNumberStream(numbers, given.numbersName);
   if (error != 0) {
     contention::fail(std::string("cannot open ") + given.numbersName + ": " + std::strerror(error));

@@ -627,6 +627,16 @@ TEST(ExplainCommandLine, HelpAndVersion) {
 }
 
 // --numbers names the file, - names standard input.
+// With standard input closed, the random-number file must not be read in its place.
+TEST(ExplainCommandLine, ClosedStandardInput) {
+  workshop shop(workedExample);
+  harness::runResult run =
+      harness::runIn(shop.directory, "/bin/sh", {"-c", explainer + " pt1b-solver - <&-"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "backoff-explain: cannot read standard input: Bad file descriptor\n");
+}
+
 TEST(ExplainCommandLine, NumbersFileAndStandardInput) {
   harness::scratchDirectory directory;
   directory.write("numbers", workedExample);
