@@ -9,20 +9,49 @@ void appendAttributes(document& out, attributes list) {
   }
 }
 
+// What stands for a byte that XML cannot hold: U+FFFD, the replacement character.
+constexpr std::string_view replacement = "\xEF\xBF\xBD";
+
+bool continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
+
+// The length of the UTF-8 character that starts text, or 0 when it starts with none that an
+// XML document may hold: a control character other than tab, newline and carriage return, a
+// byte that starts no character, an overlong form, a surrogate, U+FFFE, U+FFFF, or a
+// character beyond U+10FFFF.
+std::size_t characterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80U) return lead >= 0x20U || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+  const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC2U ? 2 : 0;
+  if (length == 0 || lead > 0xF4U || text.size() < length) return 0;
+  uint32_t code = lead & (0x7FU >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!continuation(byte)) return 0;
+    code = (code << 6U) | (byte & 0x3FU);
+  }
+  constexpr uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < shortest[length] || code > 0x10FFFFU) return 0;
+  if ((code >= 0xD800U && code <= 0xDFFFU) || code == 0xFFFEU || code == 0xFFFFU) return 0;
+  return length;
+}
+
 }  // namespace
 
 std::string escaped(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
+  while (!text.empty()) {
+    const std::size_t length = characterLength(text);
+    switch (length == 0 ? '\0' : text[0]) {
+      case '\0': result += replacement; break;
       case '&': result += "&amp;"; break;
       case '<': result += "&lt;"; break;
       case '>': result += "&gt;"; break;
       case '"': result += "&quot;"; break;
       case '\'': result += "&apos;"; break;
-      default: result += c;
+      default: result += text.substr(0, length);
     }
+    text.remove_prefix(length == 0 ? 1 : length);
   }
   return result;
 }

@@ -19,6 +19,8 @@ struct attribute {
 using attributes = std::initializer_list<attribute>;
 
 // Text with &, <, >, " and ' replaced by their entities, fit for content and attribute values.
+// What no XML document may hold (control characters, bytes that are not UTF-8, such as a file
+// name may have) becomes U+FFFD, so that the picture stays a valid document.
 std::string escaped(std::string_view text);
 
 // The decimal text of an integer.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,38 @@ TEST(SvgWriter, TextIsEscaped) {
   svg::document out;
   svg::textElement(out, "text", {{"data-file", "x\"y"}}, "<&>");
   EXPECT_EQ(out.text, "<text data-file=\"x&quot;y\">&lt;&amp;&gt;</text>\n");
+}
+
+// What XML cannot hold becomes U+FFFD, one for each byte that starts no valid character;
+// valid UTF-8 stays as it is.
+TEST(SvgWriter, WhatXmlCannotHoldIsReplaced) {
+  const std::string replaced = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"tab, newline, carriage return", "a\tb\nc\rd", "a\tb\nc\rd"},
+      {"control character",
+       "a\x01"
+       "b",
+       "a" + replaced + "b"},
+      {"NUL", std::string("a\0b", 3), "a" + replaced + "b"},
+      {"two-byte character", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"three-byte character", "\xE2\x89\xA4", "\xE2\x89\xA4"},
+      {"four-byte character", "\xF0\x9F\x93\x88", "\xF0\x9F\x93\x88"},
+      {"byte that starts nothing", "bad\xFFname", "bad" + replaced + "name"},
+      {"lone continuation byte", "\x80x", replaced + "x"},
+      {"cut character at the end", "ab\xC3", "ab" + replaced},
+      {"cut character before ASCII", "\xE2\x89<", replaced + replaced + "&lt;"},
+      {"overlong slash", "\xC0\xAF", replaced + replaced},
+      {"overlong three bytes", "\xE0\x80\xAF", replaced + replaced + replaced},
+      {"surrogate", "\xED\xA0\x80", replaced + replaced + replaced},
+      {"U+FFFE", "\xEF\xBF\xBE", replaced + replaced + replaced},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", replaced + replaced + replaced + replaced},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBD", "\xF4\x8F\xBF\xBD"},
+  };
+  for (const auto& each : cases) EXPECT_EQ(svg::escaped(each.text), each.expected) << each.name;
 }
 
 }  // namespace

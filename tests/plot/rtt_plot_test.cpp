@@ -132,6 +132,20 @@ TEST(Plot, OneTableWithANameToEscape) {
   svgCheck::expectValidPicture(run.out, "a table of an awkward name");
 }
 
+// A file name that is not UTF-8, or holds a control character, still gives a valid picture:
+// such bytes are drawn as U+FFFD.
+TEST(Plot, NameWithBytesXmlCannotHold) {
+  harness::scratchDirectory directory;
+  const std::string name = "P3C\xff\x01.txt";
+  directory.write(name, harness::golden("rtt/P3C.txt"));
+  const harness::runResult run = harness::runIn(directory, program, {"--svg", name});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const auto panels = svgCheck::elementsOfClass(run.out, "panel");
+  ASSERT_EQ(panels.size(), 1U);
+  EXPECT_EQ(panels[0].at("data-file"), "P3C\xEF\xBF\xBD\xEF\xBF\xBD.txt");
+  svgCheck::expectValidPicture(run.out, "a table whose name is not UTF-8");
+}
+
 const std::string header =
     harness::golden("rtt/P3A.txt").substr(0, harness::golden("rtt/P3A.txt").find('\n') + 1);
 const std::string rowZero = "0\t\t\t\t - \t\t\t\t\t4.0000\t\t\t\t0.5000\t\t\t - \t\t\t - \n";
