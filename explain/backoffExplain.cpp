@@ -164,7 +164,9 @@ int main(int argc, char* argv[]) {
   if (result.stoppedEarly) {
     contention::flushOutput();
     contention::warn(trace.name + ": the trace stops after line " + std::to_string(result.lines) +
-                     ", before the end of the run; every line up to there follows the rules");
+                     (traceCheck::runsWithoutEnd(*given.program) ? "; the run has no end of its own"
+                                                                 : ", before the end of the run") +
+                     "; every line up to there follows the rules");
   }
   contention::closeNumberStream(numbers);
   return contention::finishOutput();

@@ -44,6 +44,11 @@ inline constexpr traceProgram backoffTrace6{
 inline constexpr traceProgram tracePrograms[] = {pt1bSolver, pt1abSolver, pt1cSolver, backoffTrace5,
                                                  backoffTrace6};
 
+// Whether the program's run goes on until it is stopped, as backoff-trace5's does.
+constexpr bool runsWithoutEnd(const traceProgram& program) {
+  return program.slotLimit == generatorTrace::endlessSlotLimit;
+}
+
 // The program of that name, or nullptr.
 inline const traceProgram* programNamed(std::string_view name) {
   for (const traceProgram& program : tracePrograms) {

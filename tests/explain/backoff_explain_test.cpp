@@ -237,7 +237,8 @@ TEST(ExplainNotesByHand, WinnersOfTrace5) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, readGolden("trace5-by-hand.explained"));
   EXPECT_EQ(run.err,
-            "backoff-explain: trace: the trace stops after line 38, before the end of the run; "
+            "backoff-explain: trace: the trace stops after line 38; the run has no end of its "
+            "own; "
             "every line up to there follows the rules\n");
 }
 
