@@ -247,6 +247,9 @@ void lastRow(svg::document& out, const scales& scale, int64_t panelTop, const rt
               {"stroke", "#000000"},
               {"stroke-width", "2"}});
   const bool atThreshold = row.timeout.tenThousandths <= thresholdTenThousandths;
+  // Below the point, unless that is where the iteration numbers stand.
+  const int64_t plotBottom = (panelTop + plotTopInPanel + plotHeight) * 10;
+  const int64_t baseline = y + 280 > plotBottom - 60 ? y - 160 : y + 280;
   // On the side of the point where the panel has room for it.
   const bool labelLeft = x > (plotLeft + plotRight) * 5;
   const std::string text = "iteration " + number(row.iteration) + ": Timeout " + row.timeout.text +
@@ -254,7 +257,7 @@ void lastRow(svg::document& out, const scales& scale, int64_t panelTop, const rt
   svg::textElement(out, "text",
                    {{"class", "last-row-label"},
                     {"x", tenths(labelLeft ? x - 160 : x + 160)},
-                    {"y", tenths(y + 280)},
+                    {"y", tenths(baseline)},
                     {"text-anchor", labelLeft ? "end" : "start"},
                     {"font-size", "15"},
                     {"font-weight", "bold"},
@@ -265,17 +268,41 @@ void lastRow(svg::document& out, const scales& scale, int64_t panelTop, const rt
                    text);
 }
 
+// Characters of a panel title that fit above the plot: DejaVu Sans Bold is at most 0.64 em
+// wide for most characters, which errs wide for a title of letters and digits.
+constexpr int64_t titleFontSize = 18;
+constexpr int64_t titleAdvance = 64;  // hundredths of the font size
+constexpr auto titleCharacters =
+    static_cast<std::size_t>((pictureWidth - plotLeft - 10) * 100 / (titleFontSize * titleAdvance));
+
+// The file name as the title shows it: a name too long for the panel loses its start, which
+// "…" stands for, cut between two UTF-8 characters; the end, which tells the tables apart,
+// stays.
+std::string shownFileName(const std::string& file, std::size_t room) {
+  if (file.size() <= room) return file;
+  const std::size_t kept = room > 1 ? room - 1 : 0;
+  std::size_t cut = file.size() - kept;
+  while (cut < file.size() && (static_cast<unsigned char>(file[cut]) & 0xC0U) == 0x80U) ++cut;
+  return "\u2026" + file.substr(cut);
+}
+
+std::string panelTitle(const rttTable& table) {
+  const std::string values =
+      ": gain " + table.gain.text + ", initial deviation " + table.rows[0].deviation.text;
+  const std::size_t room = titleCharacters > values.size() ? titleCharacters - values.size() : 1;
+  return shownFileName(table.file, room) + values;
+}
+
 void panel(svg::document& out, const scales& scale, int64_t panelTop, const rttTable& table) {
   svg::open(out, "g", {{"class", "panel"}, {"data-file", table.file}});
   svg::textElement(out, "text",
                    {{"class", "panel-title"},
                     {"x", number(plotLeft)},
                     {"y", number(panelTop + 24)},
-                    {"font-size", "18"},
+                    {"font-size", number(titleFontSize)},
                     {"font-weight", "bold"},
                     {"fill", std::string(ink)}},
-                   table.file + ": gain " + table.gain.text + ", initial deviation " +
-                       table.rows[0].deviation.text);
+                   panelTitle(table));
   axes(out, scale, panelTop);
   threshold(out, scale, panelTop);
   for (const seriesStyle& style : seriesStyles) series(out, scale, panelTop, table, style);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,57 @@ TEST(Plot, NameWithBytesXmlCannotHold) {
   ASSERT_EQ(panels.size(), 1U);
   EXPECT_EQ(panels[0].at("data-file"), "P3C\xEF\xBF\xBD\xEF\xBF\xBD.txt");
   svgCheck::expectValidPicture(run.out, "a table whose name is not UTF-8");
+}
+
+// The text of the first element of a class, between its tags.
+std::string textOfClass(const std::string& picture, const std::string& className) {
+  const std::regex element("class=\"" + className + "\"[^>]*>([^<]*)<");
+  std::smatch match;
+  return std::regex_search(picture, match, element) ? match[1].str() : "";
+}
+
+// Characters of UTF-8 text: every byte but the continuation bytes starts one.
+std::size_t charactersOf(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+  }));
+}
+
+// A file name too long for the panel loses its start to "…" in the title, cut between two
+// characters, and keeps its end; data-file keeps the whole name.
+TEST(Plot, LongFileNameKeepsItsEnd) {
+  const std::string suffix = "P3C.txt: gain 0.25, initial deviation 0.5000";
+  std::string accented;
+  for (int i = 0; i < 40; ++i) accented += "\xC3\xA9";
+  for (const std::string& start : {std::string(60, 'x') + "-", accented}) {
+    harness::scratchDirectory directory;
+    const std::string name = start + "P3C.txt";
+    directory.write(name, harness::golden("rtt/P3C.txt"));
+    const harness::runResult run = harness::runIn(directory, program, {"--svg", name});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string title = textOfClass(run.out, "panel-title");
+    EXPECT_TRUE(title.starts_with("\u2026")) << title;
+    EXPECT_TRUE(title.ends_with(suffix)) << title;
+    EXPECT_LE(charactersOf(title), 62U) << title;
+    EXPECT_EQ(svgCheck::elementsOfClass(run.out, "panel").at(0).at("data-file"), name);
+    svgCheck::expectValidPicture(run.out, "a table of a long name");
+  }
+}
+
+// The last row's label stands below its point, or above it where the point is so low that the
+// label would cover the iteration numbers.
+TEST(Plot, LastRowLabelClearOfTheIterationNumbers) {
+  std::string table = harness::golden("rtt/P3A.txt");
+  table.replace(table.find("7.4531"), 6, "999999999.9999");
+  harness::scratchDirectory directory;
+  directory.write("P3A.txt", table);
+  const harness::runResult run = harness::runIn(directory, program, {"--svg", "P3A.txt"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const auto marks = svgCheck::elementsOfClass(run.out, "last-row-mark");
+  const auto labels = svgCheck::elementsOfClass(run.out, "last-row-label");
+  ASSERT_EQ(marks.size(), 1U);
+  ASSERT_EQ(labels.size(), 1U);
+  EXPECT_LT(std::stod(labels[0].at("y")), std::stod(marks[0].at("cy")));
 }
 
 const std::string header =
