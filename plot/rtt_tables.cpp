@@ -162,8 +162,9 @@ tableValue gainOf(const std::vector<tableRow>& rows, int64_t rowOneLine) {
 }  // namespace
 
 rttTable readTable(const std::string& path) {
-  rttTable table{path, {}, {}};
   lines::openInput(input, path);
+  // Named as messages name it: "standard input" for -.
+  rttTable table{input.name, {}, {}};
   lines::line next{};
   bool headerSeen = false;
   int64_t rowOneLine = 0;

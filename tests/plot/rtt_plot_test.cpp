@@ -293,6 +293,17 @@ TEST(Plot, WideTimeoutKeepsItsColumn) {
   EXPECT_NE(run.out.find("\n        1          6.8750  |"), std::string::npos) << run.out;
 }
 
+// A table read from standard input (-) is named as messages name it.
+TEST(Plot, StandardInputIsNamedSo) {
+  harness::scratchDirectory directory;
+  writeGoldenTables(directory);
+  const harness::runResult run =
+      harness::runIn(directory, "/bin/sh", {"-c", program + " - < P3A.txt"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("standard input: gain 0.125, initial deviation 0.5000\n"))
+      << run.out;
+}
+
 TEST(Plot, MissingFile) {
   harness::scratchDirectory directory;
   directory.write("P3A.txt", harness::golden("rtt/P3A.txt"));
