@@ -106,8 +106,15 @@ bool atTraceEnd(replay& run) { return !lookAhead(run); }
   faultAt(run.lineNumber + 1, due, run.lineNumber == 0 ? "an empty trace" : "the end of the trace");
 }
 
+// The line found, quoted, and said to be cut when the trace ends inside it.
+std::string foundText(const traceLine& line) {
+  if (line.endsWithNewline) return quoted(line.text);
+  return quoted(line.text) + " with no end of line: the trace is cut inside it";
+}
+
 // Takes the next line, which must be whole; cutAllowedAfter says whether the program writes
-// out its buffer after it.
+// out its buffer after it. As a person writes a trace, its last line may lack the end of line
+// and still be whole: it is judged by its text, and said to be cut only when that is wrong.
 traceLine takeLine(replay& run, const dueLine& due, bool cutAllowedAfter) {
   if (!lookAhead(run)) traceEndsWhereDue(run, due);
   run.hasNext = false;
@@ -117,9 +124,8 @@ traceLine takeLine(replay& run, const dueLine& due, bool cutAllowedAfter) {
     faultAt(run.lineNumber, due,
             "a line longer than " + std::to_string(longestLine) + " bytes, which no trace holds");
   }
-  if (!line.endsWithNewline) {
-    faultAt(run.lineNumber, due,
-            quoted(line.text) + " with no end of line: the trace is cut inside it");
+  if (!line.endsWithNewline && run.options.comparison == lineComparison::exact) {
+    faultAt(run.lineNumber, due, foundText(line));
   }
   run.cutAllowedHere = cutAllowedAfter;
   return line;
@@ -159,14 +165,14 @@ std::string_view reasonOfDifference(const replay& run, formDifference difference
   return {};
 }
 
-[[noreturn]] void wrongLine(const replay& run, dueLine due, std::string_view found,
+[[noreturn]] void wrongLine(const replay& run, dueLine due, const traceLine& found,
                             formDifference difference) {
   const std::string_view reason = reasonOfDifference(run, difference);
   if (!reason.empty()) {
     due.why = reason;
     due.note = nullptr;
   }
-  faultAt(run.lineNumber, due, quoted(found));
+  faultAt(run.lineNumber, due, foundText(found));
 }
 
 formDifference formDifferenceOf(replay& run, std::string_view found, std::string_view expected) {
@@ -185,7 +191,7 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, co
   const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
   const traceLine line = takeLine(run, due, cutAllowedAfter);
   if (!sameLine(run, line.text, expected)) {
-    wrongLine(run, due, line.text, formDifferenceOf(run, line.text, expected));
+    wrongLine(run, due, line, formDifferenceOf(run, line.text, expected));
   }
   run.sink.explain(line, note);
 }
@@ -494,7 +500,7 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
         inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutBlanks, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix))};
-    wrongLine(run, due, line.text, difference);
+    wrongLine(run, due, line, difference);
   }
   note.backoff = *slot - lowest;
   note.target = *slot;

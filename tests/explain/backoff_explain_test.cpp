@@ -457,6 +457,25 @@ TEST(ExplainExact, SaysWhenOnlyTheBlanksDiffer) {
   }
 }
 
+// A trace typed in an editor may end without its last newline: as written its last line is
+// whole; byte for byte the trace is cut inside it.
+TEST(ExplainAsWritten, LastLineWithoutItsNewline) {
+  workshop shop("3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n");
+  std::string trace = shop.traceOf(pt1c);
+  trace.pop_back();
+  harness::runResult run = shop.explain({pt1c.name}, trace);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(withoutNotes(run.out), trace + "\n");
+
+  harness::runResult exact = shop.explain({"--exact", pt1c.name}, trace);
+  EXPECT_EQ(exact.exitStatus, 1);
+  EXPECT_EQ(exact.err,
+            "backoff-explain: trace:7: expected \"in slot number 9 which is 460.8 micro seconds\", "
+            "found \"in slot number 9 which is 460.8 micro seconds\" with no end of line: the "
+            "trace is cut inside it: slot 9 x 51.2 microseconds\n");
+}
+
 TEST(ExplainAsWritten, HyphenLinesMustStayWhole) {
   workshop shop(workedExample);
   std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
