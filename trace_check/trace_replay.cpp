@@ -421,7 +421,8 @@ void replayFinalReport(replay& run) {
     expectEndOfTrace(run, "no station's report comes by the slot limit, so the run prints nothing");
     return;
   }
-  constexpr std::string_view why = "the last of the five first succeeds: the report follows";
+  constexpr std::string_view why =
+      "the last of the five stations has succeeded a first time: the report follows";
   expectLine(run, "", false, run.none, why);
   expectLine(run, asterisks, false, run.none, why);
   expectLine(run, reportTitle, false, run.none, why);

@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "every later draw\n"},
         badInput{"EmptyTraceOfARunThatReports", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n", "", 1,
                  "backoff-explain: trace:1: expected \"\", found an empty trace: the last of "
-                 "the five first succeeds: the report follows\n"},
+                 "the five stations has succeeded a first time: the report follows\n"},
         badInput{"LineOfAMegabyte", &pt1b, workedExample, std::string(1 << 20, '-') + "\n", 1,
                  firstLineDue + "a line longer than 4096 bytes, which no trace holds: every slot "
                                 "begins with a line of hyphens\n"},
