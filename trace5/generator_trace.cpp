@@ -14,11 +14,6 @@ namespace {
 
 using namespace contention;
 
-// Where a station goes after a success: the fixed slot 2, not two slots on. From slot 2 on that
-// slot lies behind the run, so the station never attempts again; after a success in slot 1 it
-// meets all the other stations there, which drew slot 2, and backs off with them.
-constexpr int64_t slotAfterSuccess = 2;
-
 // The run's state, created once; everything starts at zero.
 std::array<stations, stationRecords> st{};
 pendingSlotCounts timeArray{};

@@ -25,6 +25,12 @@ struct generatorTraceRules {
 inline constexpr int64_t endlessSlotLimit =
     std::numeric_limits<int64_t>::max() - std::numeric_limits<int32_t>::max();
 
+// Where a station goes after a success in a run that goes on: the fixed slot 2, not two slots
+// on. From slot 2 on that slot lies behind the run, so the station never attempts again; after
+// a success in slot 1 it meets all the other stations there, which drew slot 2, and backs off
+// with them.
+inline constexpr int64_t slotAfterSuccess = 2;
+
 // Runs the trace on the random-number file of the working directory and gives the exit status.
 int runGeneratorTrace(const generatorTraceRules& rules);
 

@@ -57,9 +57,8 @@ inline const traceProgram* programNamed(std::string_view name) {
   return nullptr;
 }
 
-// Where a station of backoff-trace5 goes after a success: the fixed slot 2, not two slots on.
-// From slot 2 on that slot lies behind the run, so the station never attempts again.
-inline constexpr int64_t slotAfterSuccess = 2;
+// Where a station of backoff-trace5 goes after a success: the fixed slot 2.
+using generatorTrace::slotAfterSuccess;
 
 inline constexpr std::size_t mostStations = contention::stationRecords;
 
