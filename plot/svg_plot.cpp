@@ -109,17 +109,6 @@ std::string point(int64_t x, int64_t y) { return tenths(x) + "," + tenths(y); }
 
 void line(svg::document& out, std::string_view className, int64_t x1, int64_t y1, int64_t x2,
           int64_t y2, std::string_view colour, std::string_view width, std::string_view dashes) {
-  if (dashes.empty()) {
-    svg::empty(out, "line",
-               {{"class", std::string(className)},
-                {"x1", tenths(x1)},
-                {"y1", tenths(y1)},
-                {"x2", tenths(x2)},
-                {"y2", tenths(y2)},
-                {"stroke", std::string(colour)},
-                {"stroke-width", std::string(width)}});
-    return;
-  }
   svg::empty(out, "line",
              {{"class", std::string(className)},
               {"x1", tenths(x1)},

@@ -5,6 +5,7 @@ namespace {
 
 void appendAttributes(document& out, attributes list) {
   for (const attribute& each : list) {
+    if (each.value.empty()) continue;
     out.text.append(" ").append(each.name).append("=\"").append(escaped(each.value)).append("\"");
   }
 }

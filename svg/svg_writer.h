@@ -10,7 +10,8 @@
 
 namespace svg {
 
-// One attribute of an element: its name and its value, not yet escaped.
+// One attribute of an element: its name and its value, not yet escaped. An attribute whose
+// value is empty is left out, so that an optional one can stand in the list.
 struct attribute {
   std::string_view name;
   std::string value;
