@@ -92,15 +92,13 @@ void outputDetail::putInParts(std::string_view text) {
   put(text);
 }
 
-void putDefaultFloat(double value) {
-  constexpr std::size_t widest = 32;  // "-1.23457e+308" and the like
+char* appendDefaultFloat(char* at, double value) {
   constexpr int significantDigits = 6;
-  if (buffer.length + widest > buffer.bytes.size()) writeBuffer();
-  char* first = buffer.bytes.data() + buffer.length;
-  auto [last, error] =
-      std::to_chars(first, first + widest, value, std::chars_format::general, significantDigits);
-  buffer.length += static_cast<std::size_t>(last - first);
+  return std::to_chars(at, at + defaultFloatRoom, value, std::chars_format::general,
+                       significantDigits)
+      .ptr;
 }
+
 
 void flushOutput() {
   if (buffer.length > 0) writeBuffer();

@@ -131,9 +131,12 @@ inline void put(std::string_view text) {
 // Appends an integer in decimal, without fill or grouping.
 inline void put(int64_t number) { lineEnd(append(lineStart(numberRoom), number)); }
 
-// Appends a value as the stream's default floating-point format prints it: at most six
+// The room a value in the default floating-point format takes: "-1.23457e+308" and the like.
+inline constexpr std::size_t defaultFloatRoom = 32;
+
+// Writes a value as the stream's default floating-point format prints it: at most six
 // significant digits, trailing zeros dropped, exponent form for large and small values.
-void putDefaultFloat(double value);
+char* appendDefaultFloat(char* at, double value);
 
 // Appends a newline and writes out the buffer: the trace's end-of-line.
 inline void endLine() {

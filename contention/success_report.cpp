@@ -12,15 +12,19 @@ double slotTime(int64_t slot) { return static_cast<double>(slot) * timeInterval;
 
 }  // namespace
 
+char* appendSuccessReport(char* at, int stationNumber, int64_t slot) {
+  at = append(at, reportStation);
+  at = append(at, int64_t{stationNumber});
+  at = append(at, reportTransmitted);
+  at = append(at, reportInSlot);
+  at = append(at, slot);
+  at = append(at, reportWhichIs);
+  at = appendDefaultFloat(at, slotTime(slot));
+  return append(at, reportMicroSeconds);
+}
+
 void printSuccessReport(int stationNumber, int64_t slot) {
-  put(reportStation);
-  put(int64_t{stationNumber});
-  put(reportTransmitted);
-  put(reportInSlot);
-  put(slot);
-  put(reportWhichIs);
-  putDefaultFloat(slotTime(slot));
-  put(reportMicroSeconds);
+  lineEnd(appendSuccessReport(lineStart(successReportRoom), stationNumber, slot));
 }
 
 }  // namespace contention

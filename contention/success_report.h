@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "output.h"
+
 namespace contention {
 
 // The words of the report, in the order they are printed.
@@ -24,6 +26,15 @@ inline constexpr std::string_view reportMicroSeconds = " micro seconds";
 inline constexpr std::string_view reportAsterisks =
     "****************************************************\n";
 inline constexpr std::string_view reportTitle = "Part1c: \n";
+
+// The room the report takes at most, with the fixed room of its numbers.
+inline constexpr std::size_t successReportRoom =
+    reportStation.size() + reportTransmitted.size() + reportInSlot.size() + reportWhichIs.size() +
+    reportMicroSeconds.size() + 2 * numberRoom + defaultFloatRoom;
+
+// Writes the report of station n's success in slot s at at, which has successReportRoom
+// bytes of room, and returns its end.
+char* appendSuccessReport(char* at, int stationNumber, int64_t slot);
 
 // Appends the report of station n's success in slot s, without a flush.
 void printSuccessReport(int stationNumber, int64_t slot);

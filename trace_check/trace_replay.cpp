@@ -1,7 +1,5 @@
 #include "trace_replay.h"
 
-#include <cstring>
-
 #include "backoff.h"
 #include "generator_backoff.h"
 #include "line_notes.h"
@@ -72,8 +70,8 @@ struct replay {
   traceStatistics statistics{};
   lineNote none{};
 
-  std::array<char, 256> expected{};  // the line due, built in place
-  std::array<char, 256> report{};    // a success report as the programs print it
+  std::array<char, 256> expected{};                          // the line due, built in place
+  std::array<char, contention::successReportRoom> report{};  // a success report, as printed
   std::array<char, longestLine> foundRoom{};
   std::array<char, longestLine> expectedRoom{};
   std::array<char, longestLine> partRoom{};
@@ -233,20 +231,15 @@ std::string_view successLine(replay& run, int n, std::string_view marker) {
 }
 
 // The two lines of the success report of station n in slot s, exactly as the programs print
-// them: printed into the output path's buffer and taken back out before it is written.
+// them.
 struct reportLines {
   std::string_view stationLine;
   std::string_view slotLine;
 };
 
 reportLines successReport(replay& run, int n, int64_t s) {
-  contention::flushOutput();
-  contention::outputDetail::outputBuffer& buffer = contention::outputDetail::buffer;
-  contention::printSuccessReport(n, s);
-  const std::size_t length = buffer.length < run.report.size() ? buffer.length : run.report.size();
-  std::memcpy(run.report.data(), buffer.bytes.data(), length);
-  buffer.length = 0;
-  const std::string_view text(run.report.data(), length);
+  const char* end = contention::appendSuccessReport(run.report.data(), n, s);
+  const std::string_view text(run.report.data(), static_cast<std::size_t>(end - run.report.data()));
   const std::size_t newline = text.find('\n');
   return {text.substr(0, newline), text.substr(newline + 1)};
 }
