@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +144,23 @@ ending waitForEnd(runningProgram& run) {
   return result;
 }
 
+// Waits until the program catches SIGINT and SIGTERM (its stop handler is in place), so that a
+// signal sent next meets the handler, not the default action that would pass the test anyway.
+void waitUntilCatchingStopSignals(pid_t child) {
+  const uint64_t stopSignals = (uint64_t{1} << (SIGINT - 1)) | (uint64_t{1} << (SIGTERM - 1));
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < deadline) {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (!line.starts_with("SigCgt:")) continue;
+      if ((std::stoull(line.substr(7), nullptr, 16) & stopSignals) == stopSignals) return;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  ADD_FAILURE() << "the program never caught SIGINT and SIGTERM";
+}
+
 void makeFifo(const harness::scratchDirectory& directory) {
   ASSERT_EQ(mkfifo((directory.path / harness::randomNumberFile).c_str(), 0600), 0);
 }
@@ -153,7 +172,8 @@ TEST_P(StopWhileWaiting, ToOpenTheFile) {
   harness::scratchDirectory directory;
   makeFifo(directory);
   runningProgram run = start(directory, backoffTrace5);
-  std::this_thread::sleep_for(300ms);
+  waitUntilCatchingStopSignals(run.child);
+  std::this_thread::sleep_for(300ms);  // on into open(2), where it waits for a writer
   kill(run.child, GetParam());
   std::string out = readAll(run);
   ending end = waitForEnd(run);
