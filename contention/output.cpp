@@ -99,7 +99,6 @@ char* appendDefaultFloat(char* at, double value) {
       .ptr;
 }
 
-
 void flushOutput() {
   if (buffer.length > 0) writeBuffer();
 }
