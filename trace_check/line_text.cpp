@@ -15,26 +15,6 @@ constexpr std::size_t shownBytes = 200;
 
 }  // namespace
 
-std::string_view asWritten(std::string_view text, textPart part,
-                           std::array<char, longestLine>& room) {
-  if (part == textPart::wholeLine) {
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  }
-  std::size_t length = 0;
-  bool previousBlank = false;
-  for (char byte : text) {
-    if (length == room.size()) break;
-    if (!isBlank(byte)) {
-      room[length++] = byte;
-    } else if (!previousBlank) {
-      room[length++] = ' ';
-    }
-    previousBlank = isBlank(byte);
-  }
-  return {room.data(), length};
-}
-
 std::string_view withoutBlanks(std::string_view text, std::array<char, longestLine>& room) {
   if (text.ends_with('\r')) text.remove_suffix(1);
   std::size_t length = 0;

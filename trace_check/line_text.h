@@ -7,15 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "line_form.h"
 #include "trace_replay.h"
 
 namespace traceCheck {
 
-// A line with each run of blanks and tabs turned into one blank; trailing blanks and a CR
-// before the newline dropped when the text is a whole line.
-enum class textPart { wholeLine, fragment };
-std::string_view asWritten(std::string_view text, textPart part,
-                           std::array<char, longestLine>& room);
+// A line as a person writes it, by the companions' one lenient rule.
+using lines::asWritten;
+using lines::textPart;
 
 // The text with every blank and tab taken out, and a CR at its end: two lines that are the
 // same once so stripped differ only in where their blanks stand.
