@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "command_line.h"
 #include "failure.h"
 #include "line_reader.h"
 
@@ -31,7 +32,8 @@ std::string_view withoutCarriageReturn(std::string_view text) {
 }
 
 [[noreturn]] void refuseLongTrace() {
-  contention::fail(input.name + ": more than " + std::to_string(widestWindow) +
+  contention::fail(commandLine::quotedName(input.name) + ": more than " +
+                   std::to_string(widestWindow) +
                    " slots to draw; choose a window with --slots FIRST-LAST");
 }
 
@@ -67,9 +69,10 @@ chartSlots readWindow(const std::string& path, const slotWindow& window) {
   }
   if (!windowDone && endTrace(trace)) collect(into, trace.finished);
   lines::closeInput(input);
-  if (into.wholeSlots == 0) contention::fail(input.name + ": holds no whole slot of a trace");
+  if (into.wholeSlots == 0)
+    contention::fail(commandLine::quotedName(input.name) + ": holds no whole slot of a trace");
   if (into.chart.slots.empty()) {
-    contention::fail(input.name + ": the trace ends at slot " +
+    contention::fail(commandLine::quotedName(input.name) + ": the trace ends at slot " +
                      std::to_string(into.wholeSlots - 1) + ", before slot " +
                      std::to_string(window.first) + " where the window begins");
   }

@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "failure.h"
+#include "output.h"
 
 namespace commandLine {
 namespace {
@@ -23,6 +28,63 @@ bool writeWhole(int descriptor, std::string_view text) {
   return true;
 }
 
+// The option table of the parse under way, for the message about an ambiguous abbreviation;
+// getopt_long keeps the rest of the parse's state in its own globals.
+const option* optionsInUse = nullptr;
+
+// What operator new calls when memory runs out: instead of std::bad_alloc, which nothing
+// catches and which would end the run with an abort, "program: out of memory" and exit
+// status 1. The message is built without allocating; what standard output holds so far is
+// written out first, as for every other error.
+void reportOutOfMemory() {
+  std::set_new_handler(nullptr);  // an allocation that fails while reporting is not retried
+  contention::flushOutput();
+  constexpr std::string_view outOfMemory = ": out of memory\n";
+  std::array<char, 256> message{};
+  const std::string_view name = contention::programName;
+  const std::size_t nameLength = std::min(name.size(), message.size() - outOfMemory.size());
+  std::memcpy(message.data(), name.data(), nameLength);
+  std::memcpy(message.data() + nameLength, outOfMemory.data(), outOfMemory.size());
+  writeWhole(STDERR_FILENO, {message.data(), nameLength + outOfMemory.size()});
+  std::exit(1);
+}
+
+// Installed before main, so that an allocation fails the same way wherever it happens.
+bool reportOutOfMemoryFromStart() {
+  std::set_new_handler(reportOutOfMemory);
+  return true;
+}
+[[maybe_unused]] const bool outOfMemoryReported = reportOutOfMemoryFromStart();
+
+// The length of the character of a file name that starts text when a terminal shows it as
+// it is: 1 for a printable ASCII byte, the length of a UTF-8 character other than a control
+// character (U+0080 to U+009F); 0 for a control character or a byte that starts no character.
+std::size_t shownCharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80U) return lead >= 0x20U && lead != 0x7FU ? 1 : 0;
+  const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC2U ? 2 : 0;
+  if (length == 0 || lead > 0xF4U || text.size() < length) return 0;
+  uint32_t code = lead & (0x7FU >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0U) != 0x80U) return 0;
+    code = (code << 6U) | (byte & 0x3FU);
+  }
+  constexpr std::array<uint32_t, 5> shortest = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < shortest[length] || code > 0x10FFFFU || (code >= 0xD800U && code <= 0xDFFFU)) {
+    return 0;
+  }
+  return code <= 0x9FU ? 0 : length;
+}
+
+// A byte as $'...' writes it: \n and the other letter escapes, else three octal digits.
+std::string escapedByte(unsigned char byte) {
+  constexpr std::string_view letters = "abtnvfr";  // for the bytes 7 to 13
+  if (byte >= 7 && byte <= 13) return {'\\', letters[byte - 7U]};
+  return {'\\', static_cast<char>('0' + (byte >> 6U)), static_cast<char>('0' + ((byte >> 3U) & 7U)),
+          static_cast<char>('0' + (byte & 7U))};
+}
+
 std::string usageLine(const programDescription& description) {
   return std::string("Usage: ").append(description.usage).append("\n");
 }
@@ -35,6 +97,23 @@ std::string usageLine(const programDescription& description) {
   std::exit(0);
 }
 
+// The long options of the table in use whose names begin with prefix, in the table's order.
+std::vector<std::string_view> longOptionsStartingWith(std::string_view prefix) {
+  std::vector<std::string_view> found;
+  for (const option* entry = optionsInUse; entry != nullptr && entry->name != nullptr; ++entry) {
+    if (std::string_view(entry->name).starts_with(prefix)) found.emplace_back(entry->name);
+  }
+  return found;
+}
+
+// getopt_long's message for an abbreviation that more than one long option begins with.
+std::string ambiguityMessage(const std::string& given,
+                             const std::vector<std::string_view>& possibilities) {
+  std::string message = "option '" + given + "' is ambiguous; possibilities:";
+  for (const std::string_view name : possibilities) message.append(" '--").append(name) += '\'';
+  return message;
+}
+
 // getopt_long's own message for an option it rejected, which it was told not to print.
 std::string rejectedOptionMessage(int argc, char* const argv[], bool missingArgument) {
   // The argument getopt_long stopped at: it has moved optind past it.
@@ -45,6 +124,8 @@ std::string rejectedOptionMessage(int argc, char* const argv[], bool missingArgu
     const std::string name = given.substr(0, given.find('='));
     if (missingArgument) return "option '" + name + "' requires an argument";
     if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    const std::vector<std::string_view> possibilities = longOptionsStartingWith(name.substr(2));
+    if (possibilities.size() > 1) return ambiguityMessage(name, possibilities);
     return "unrecognized option '" + name + "'";
   }
   if (optopt != 0) {
@@ -61,6 +142,7 @@ std::string_view projectVersion() { return LUMARO_VERSION; }
 
 int nextOption(int argc, char* const argv[], const char* shortOptions, const option* longOptions) {
   opterr = 0;
+  optionsInUse = longOptions;
   const std::string withColon = std::string(":") + shortOptions;
   return getopt_long(argc, argv, withColon.c_str(), longOptions, nullptr);
 }
@@ -94,7 +176,41 @@ void exitWithUsageError(const programDescription& description, std::string_view 
 }
 
 void failAt(std::string_view file, int64_t line, std::string_view message) {
-  contention::fail(std::string(file) + ":" + std::to_string(line) + ": " + std::string(message));
+  contention::fail(quotedName(file) + ":" + std::to_string(line) + ": " + std::string(message));
+}
+
+std::string quotedName(std::string_view name) {
+  bool plain = true;
+  for (std::string_view rest = name; plain && !rest.empty();) {
+    const std::size_t length = shownCharacterLength(rest);
+    plain = length > 0;
+    rest.remove_prefix(length);
+  }
+  if (plain) return std::string(name);
+  std::string quoted;
+  bool inQuotes = false;  // within '...'
+  while (!name.empty()) {
+    const std::size_t length = shownCharacterLength(name);
+    if (length == 0) {
+      quoted += inQuotes ? "'$'" : "$'";
+      for (; !name.empty() && shownCharacterLength(name) == 0; name.remove_prefix(1)) {
+        quoted += escapedByte(static_cast<unsigned char>(name[0]));
+      }
+      quoted += '\'';
+      inQuotes = false;
+    } else if (name[0] == '\'') {
+      quoted += inQuotes ? "'\\'" : "\\'";
+      inQuotes = false;
+      name.remove_prefix(1);
+    } else {
+      if (!inQuotes) quoted += '\'';
+      inQuotes = true;
+      quoted += name.substr(0, length);
+      name.remove_prefix(length);
+    }
+  }
+  if (inQuotes) quoted += '\'';
+  return quoted;
 }
 
 }  // namespace commandLine

@@ -3,12 +3,14 @@
 //
 // Each program defines contention::programName and an option table for getopt_long that
 // holds helpOption and versionOption; takeStandardOption() deals with those two and with
-// every option getopt_long rejects.
+// every option getopt_long rejects. From start-up on, memory that runs out ends the run with
+// "program: out of memory" and exit status 1.
 #pragma once
 
 #include <getopt.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace commandLine {
@@ -54,8 +56,15 @@ int nextOption(int argc, char* const argv[], const char* shortOptions, const opt
 [[noreturn]] void exitWithUsageError(const programDescription& description,
                                      std::string_view message);
 
-// Prints "program: file:line: message" on standard error and exits with status 1, after what
-// standard output holds so far has been written out.
+// Prints "program: file:line: message" on standard error, the file's name as quotedName()
+// shows it, and exits with status 1, after what standard output holds so far has been written
+// out.
 [[noreturn]] void failAt(std::string_view file, int64_t line, std::string_view message);
+
+// A file name as messages and headings show it: as it is, unless it holds a control character
+// or a byte that is no part of a UTF-8 character, which would split a message or reach the
+// terminal as a command. Such a name is written in the quotes of the shell, as GNU tools
+// write it, those bytes as $'\n', $'\033' and the like: "a", newline, "b" is 'a'$'\n''b'.
+std::string quotedName(std::string_view name);
 
 }  // namespace commandLine

@@ -3,9 +3,6 @@
 // records a decision. At the first line that breaks the program's rules it says which line was
 // due and why, and stops with exit status 1.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -131,15 +128,6 @@ class printedExplanations : public traceCheck::explanationSink {
   }
 };
 
-// A closed standard input would hand descriptor 0 to the random-number file, and its numbers
-// would be read as the trace: a trace to be read from it must find it open.
-void requireStandardInput(const invocation& given) {
-  if (std::string_view(given.traceName) != standardInputName) return;
-  if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {
-    contention::fail(std::string("cannot read standard input: ") + std::strerror(errno));
-  }
-}
-
 contention::numberStream numbers{};
 lines::lineReader trace{};
 
@@ -147,11 +135,10 @@ lines::lineReader trace{};
 
 int main(int argc, char* argv[]) {
   const invocation given = parseArguments(argc, argv);
-  requireStandardInput(given);
+  const std::string numbersShown = commandLine::quotedName(given.numbersName);
   const int error = contention::openNumberStream(numbers, given.numbersName);
-  if (error != 0) {
-    contention::fail(std::string("cannot open ") + given.numbersName + ": " + std::strerror(error));
-  }
+  if (error != 0) contention::fail("cannot open " + numbersShown + ": " + std::strerror(error));
+  numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
   lines::openInput(trace, given.traceName);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);
@@ -163,7 +150,8 @@ int main(int argc, char* argv[]) {
   }
   if (result.stoppedEarly) {
     contention::flushOutput();
-    contention::warn(trace.name + ": the trace stops after line " + std::to_string(result.lines) +
+    contention::warn(commandLine::quotedName(trace.name) + ": the trace stops after line " +
+                     std::to_string(result.lines) +
                      (traceCheck::runsWithoutEnd(*given.program) ? "; the run has no end of its own"
                                                                  : ", before the end of the run") +
                      "; every line up to there follows the rules");

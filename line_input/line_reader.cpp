@@ -16,12 +16,24 @@ namespace {
 
 constexpr std::string_view standardInputName = "standard input";
 
+// A closed standard input would hand descriptor 0 to the first file the program opens, and
+// "-" would then read that file as standard input. Before main, a closed descriptor 0 is
+// taken by /dev/null, so that no file gets it, and "-" is refused with the reason it had.
+int closedStandardInputError() {
+  if (::fcntl(STDIN_FILENO, F_GETFD) >= 0) return 0;
+  const int error = errno;
+  ::open("/dev/null", O_RDONLY);  // takes the lowest free descriptor, 0
+  return error;
+}
+const int standardInputError = closedStandardInputError();
+
 // Waits until the descriptor has bytes to read, or its end.
 void waitUntilReadable(const lineReader& reader) {
   pollfd input{reader.descriptor, POLLIN, 0};
   while (::poll(&input, 1, -1) < 0) {
     if (errno != EINTR)
-      contention::fail("cannot read " + reader.name + ": " + std::strerror(errno));
+      contention::fail("cannot read " + commandLine::quotedName(reader.name) + ": " +
+                       std::strerror(errno));
   }
 }
 
@@ -41,7 +53,8 @@ void refill(lineReader& reader) {
       continue;
     }
     if (count < 0) {
-      contention::fail("cannot read " + reader.name + ": " + std::strerror(errno));
+      contention::fail("cannot read " + commandLine::quotedName(reader.name) + ": " +
+                       std::strerror(errno));
     }
     if (count == 0) reader.endOfInput = true;
     reader.end += static_cast<std::size_t>(count);
@@ -69,6 +82,10 @@ void openInput(lineReader& reader, const std::string& path) {
   reader.lineNumber = 0;
   reader.endOfInput = false;
   if (path == "-") {
+    if (standardInputError != 0) {
+      contention::fail("cannot read " + std::string(standardInputName) + ": " +
+                       std::strerror(standardInputError));
+    }
     reader.descriptor = STDIN_FILENO;
     reader.name = standardInputName;
     return;
@@ -76,7 +93,7 @@ void openInput(lineReader& reader, const std::string& path) {
   reader.name = path;
   reader.descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (reader.descriptor < 0) {
-    contention::fail("cannot open " + path + ": " + std::strerror(errno));
+    contention::fail("cannot open " + commandLine::quotedName(path) + ": " + std::strerror(errno));
   }
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::size_t longestLine = 4096;
 
 struct lineReader {
   int descriptor;    // the open file, or 0 for standard input
-  std::string name;  // as messages name the input
+  std::string name;  // the file's name, "standard input" for -; commandLine::quotedName() shows it
   std::array<char, 1 << 16> buffer;
   std::size_t start;   // the first byte not yet handed out
   std::size_t end;     // one past the last byte read
@@ -37,7 +37,8 @@ struct line {
 };
 
 // Opens path for reading ("-" is standard input, named "standard input"); a file that cannot
-// be opened stops the run with "program: cannot open FILE: reason".
+// be opened stops the run with "program: cannot open FILE: reason", and so does "-" when
+// standard input was closed when the program started.
 void openInput(lineReader& reader, const std::string& path);
 
 // Takes the next line; false at the end of the input. A read error stops the run, and so does

@@ -54,6 +54,11 @@ plotRequest parseArguments(int argc, char* argv[]) {
   }
   for (int i = optind; i < argc; ++i) request.files.emplace_back(argv[i]);
   if (request.files.empty()) request.files = defaultFiles;
+  if (request.svg && request.files.size() > plot::mostSvgTables) {
+    commandLine::exitWithUsageError(description,
+                                    "--svg draws at most " + std::to_string(plot::mostSvgTables) +
+                                        " tables, not " + std::to_string(request.files.size()));
+  }
   return request;
 }
 

@@ -27,6 +27,12 @@ constexpr int64_t plotTopInPanel = 40;
 constexpr int64_t plotHeight = 230;
 constexpr int64_t mostTicks = 12;
 
+// The longest side of a picture that renders: librsvg, through cairo, draws no image wider or
+// taller than this. Panels that would make the picture taller go on in further columns.
+constexpr int64_t longestSide = 32767;
+constexpr int64_t mostPanelRows = (longestSide - firstPanelTop) / panelPitch;
+constexpr int64_t mostPanelColumns = longestSide / pictureWidth;
+
 using svg::ink;
 constexpr std::string_view gridColour = "#E4E4E4";
 
@@ -282,8 +288,28 @@ std::string panelTitle(const rttTable& table) {
   return shownFileName(table.file, room) + values;
 }
 
-void panel(svg::document& out, const scales& scale, int64_t panelTop, const rttTable& table) {
-  svg::open(out, "g", {{"class", "panel"}, {"data-file", table.file}});
+// Where the panels go: down the first column, then down the next, each column as long as the
+// others but the last; one column when that is not taller than what renders.
+struct panelLayout {
+  int64_t columns;
+  int64_t rows;
+};
+
+panelLayout layoutOf(int64_t panels) {
+  const int64_t columns = std::max<int64_t>(1, (panels + mostPanelRows - 1) / mostPanelRows);
+  return panelLayout{columns, (panels + columns - 1) / columns};
+}
+
+// A panel is drawn as in the first column and moved right to its own: the first column's
+// panels have no transform.
+std::string columnShift(int64_t column) {
+  return column == 0 ? "" : "translate(" + number(column * pictureWidth) + " 0)";
+}
+
+void panel(svg::document& out, const scales& scale, int64_t column, int64_t panelTop,
+           const rttTable& table) {
+  svg::open(out, "g",
+            {{"class", "panel"}, {"data-file", table.file}, {"transform", columnShift(column)}});
   svg::textElement(out, "text",
                    {{"class", "panel-title"},
                     {"x", number(plotLeft)},
@@ -314,16 +340,20 @@ void legend(svg::document& out) {
 
 }  // namespace
 
+const std::size_t mostSvgTables = static_cast<std::size_t>(mostPanelRows * mostPanelColumns);
+
 std::string svgPlot(const std::vector<rttTable>& tables) {
   const scales scale = scalesOf(tables);
   const auto panels = static_cast<int64_t>(tables.size());
+  const panelLayout layout = layoutOf(panels);
   svg::document out;
-  svg::startDocument(out, pictureWidth, firstPanelTop + panels * panelPitch,
+  svg::startDocument(out, layout.columns * pictureWidth, firstPanelTop + layout.rows * panelPitch,
                      "Time-out, EstimatedRTT and Deviation per iteration");
   svg::heading(out, headingBaseline, "Time-out, EstimatedRTT and Deviation per iteration");
   legend(out);
   for (int64_t i = 0; i < panels; ++i) {
-    panel(out, scale, firstPanelTop + i * panelPitch, tables[static_cast<std::size_t>(i)]);
+    panel(out, scale, i / layout.rows, firstPanelTop + i % layout.rows * panelPitch,
+          tables[static_cast<std::size_t>(i)]);
   }
   svg::endDocument(out);
   return out.text;

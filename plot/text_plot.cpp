@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "command_line.h"
+
 namespace plot {
 namespace {
 
@@ -46,15 +48,25 @@ std::string bar(const tableValue& timeout, int64_t scaleTop, int64_t thresholdCo
          std::string(static_cast<std::size_t>(thresholdColumn - before), ' ') + "|";
 }
 
-std::string lastRowNote(const tableRow& row) {
-  return row.timeout.tenThousandths <= thresholdTenThousandths
-             ? "  <- the first time-out at or below 4.0"
-             : "  <- the last row";
+// The first row, from row 1, whose time-out is at or below 4.0; rows.size() when none is. In a
+// table of rtt-table it is the last row, in a table edited by hand it may come before.
+std::size_t firstRowAtThreshold(const rttTable& table) {
+  for (std::size_t i = 1; i < table.rows.size(); ++i) {
+    if (table.rows[i].timeout.tenThousandths <= thresholdTenThousandths) return i;
+  }
+  return table.rows.size();
+}
+
+// What the row's line ends with: which row the table stops at, and why, is pointed out.
+std::string rowNote(const rttTable& table, std::size_t row, std::size_t firstAtThreshold) {
+  if (row == firstAtThreshold) return "  <- the first time-out at or below 4.0";
+  if (row + 1 == table.rows.size()) return "  <- the last row";
+  return "";
 }
 
 std::string tableHeading(const rttTable& table) {
-  return table.file + ": gain " + table.gain.text + ", initial deviation " +
-         table.rows[0].deviation.text + "\n";
+  return commandLine::quotedName(table.file) + ": gain " + table.gain.text +
+         ", initial deviation " + table.rows[0].deviation.text + "\n";
 }
 
 // The time-out column: valueWidth, or as wide as the widest time-out, and two blanks before.
@@ -69,15 +81,14 @@ std::size_t timeoutColumnWidth(const rttTable& table) {
 void appendTable(std::string& out, const rttTable& table, int64_t scaleTop) {
   const int64_t thresholdColumn = barLength(thresholdTenThousandths, scaleTop);
   const std::size_t timeoutWidth = timeoutColumnWidth(table);
+  const std::size_t firstAtThreshold = firstRowAtThreshold(table);
   out += tableHeading(table);
   out += rightAligned("iteration", iterationWidth) + rightAligned("Timeout", timeoutWidth) + "\n";
   for (std::size_t i = 1; i < table.rows.size(); ++i) {
     const tableRow& row = table.rows[i];
-    std::string line = rightAligned(std::to_string(row.iteration), iterationWidth) +
-                       rightAligned(row.timeout.text, timeoutWidth) + "  " +
-                       bar(row.timeout, scaleTop, thresholdColumn);
-    if (i + 1 == table.rows.size()) line += lastRowNote(row);
-    out += line + "\n";
+    out += rightAligned(std::to_string(row.iteration), iterationWidth) +
+           rightAligned(row.timeout.text, timeoutWidth) + "  " +
+           bar(row.timeout, scaleTop, thresholdColumn) + rowNote(table, i, firstAtThreshold) + "\n";
   }
   out += std::string(iterationWidth + timeoutWidth + 2 + static_cast<std::size_t>(thresholdColumn),
                      ' ') +
