@@ -293,6 +293,82 @@ TEST(Plot, WideTimeoutKeepsItsColumn) {
   EXPECT_NE(run.out.find("\n        1          6.8750  |"), std::string::npos) << run.out;
 }
 
+// The line of the text plot that shows iteration's time-out.
+std::string plotLineOf(const std::string& plot, const std::string& iteration) {
+  const std::regex row("\n( +" + iteration + " +[0-9.]+ +[#| ]+[^\n]*)");
+  std::smatch match;
+  return std::regex_search(plot, match, row) ? match[1].str() : "";
+}
+
+// In a table edited by hand a time-out may come down to 4.0 before the last row: the first
+// such row is pointed out, wherever it is, and the last row is pointed out as the last.
+TEST(Plot, FirstTimeoutAtThresholdBeforeTheLastRow) {
+  struct edit {
+    const char* name;
+    const char* timeout;  // row 17's, for 4.5273
+    const char* lastRowNote;
+  };
+  for (const edit& each : {edit{"and the last row below it too", "3.5000", "<- the last row"},
+                           edit{"at 4.0 exactly", "4.0000", "<- the last row"}}) {
+    SCOPED_TRACE(each.name);
+    std::string table = harness::golden("rtt/P3A.txt");
+    table.replace(table.find("4.5273"), 6, each.timeout);
+    harness::scratchDirectory directory;
+    directory.write("P3A.txt", table);
+    const harness::runResult run = harness::runIn(directory, program, {"P3A.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(plotLineOf(run.out, "17").ends_with("|  <- the first time-out at or below 4.0"))
+        << run.out;
+    EXPECT_TRUE(plotLineOf(run.out, "19").ends_with(std::string("|  ") + each.lastRowNote))
+        << run.out;
+    EXPECT_TRUE(plotLineOf(run.out, "18").ends_with("#")) << run.out;  // no note
+  }
+  // A last row above 4.0 after one at or below it: both are pointed out.
+  std::string table = harness::golden("rtt/P3A.txt");
+  table.replace(table.find("4.5273"), 6, "3.0000");
+  table.replace(table.find("3.9717"), 6, "4.9717");
+  harness::scratchDirectory directory;
+  directory.write("P3A.txt", table);
+  const harness::runResult run = harness::runIn(directory, program, {"P3A.txt"});
+  EXPECT_TRUE(plotLineOf(run.out, "17").ends_with("|  <- the first time-out at or below 4.0"))
+      << run.out;
+  EXPECT_TRUE(plotLineOf(run.out, "19").ends_with("#  <- the last row")) << run.out;
+}
+
+// More tables than one column of panels can hold in a picture that renders (librsvg draws
+// nothing taller or wider than 32767 pixels) go on in a second column: the picture renders,
+// and every table has its panel, the second column's moved right by one column's width.
+TEST(Plot, ManyTablesGoOnInColumns) {
+  harness::scratchDirectory directory;
+  writeGoldenTables(directory);
+  std::vector<std::string> arguments{"--svg"};
+  for (int i = 0; i < 97; ++i) arguments.push_back(tableNames[static_cast<std::size_t>(i % 3)]);
+  const harness::runResult run = harness::runIn(directory, program, arguments);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const auto panels = svgCheck::elementsOfClass(run.out, "panel");
+  ASSERT_EQ(panels.size(), 97U);
+  EXPECT_EQ(panels[48].count("transform"), 0U);
+  EXPECT_EQ(panels[49].at("transform"), "translate(820 0)");
+  EXPECT_EQ(panels[96].at("transform"), "translate(820 0)");
+  EXPECT_EQ(panels[96].at("data-file"), "P3A.txt");
+  EXPECT_NE(run.out.find(" width=\"1640\" height=\"16744\" "), std::string::npos);
+  svgCheck::expectValidPicture(run.out, "97 tables");
+}
+
+// More tables than fit even in columns are refused before any of them is read.
+TEST(Plot, MoreTablesThanAPictureHolds) {
+  harness::scratchDirectory directory;
+  std::vector<std::string> arguments{"--svg"};
+  arguments.insert(arguments.end(), 3745, "missing.txt");
+  const harness::runResult run = harness::runIn(directory, program, arguments);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "rtt-plot: --svg draws at most 3744 tables, not 3745\n"
+            "Usage: rtt-plot [--svg] [FILE...]\n"
+            "Try 'rtt-plot --help' for more information.\n");
+}
+
 // A table read from standard input (-) is named as messages name it.
 TEST(Plot, StandardInputIsNamedSo) {
   harness::scratchDirectory directory;
