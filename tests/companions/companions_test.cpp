@@ -56,13 +56,13 @@ TEST(CommandLine, QuotedNameIsTheShellsQuoting) {
       {"NewlineInside", "a\nb", "'a'$'\\n''b'"},
       {"EscapeSequence", "x\x1B[31my", "'x'$'\\033''[31my'"},
       {"LeadingAndTrailing", "\tname\r", "$'\\t''name'$'\\r'"},
-      {"RunOfControls", "a\a\b\v\f\x01" "b", "'a'$'\\a\\b\\v\\f\\001''b'"},
+      {"RunOfControls", "a\a\b\v\f\001b", "'a'$'\\a\\b\\v\\f\\001''b'"},
       {"Delete", "n\x7F", "'n'$'\\177'"},
       {"QuoteInQuotedName", "it's\n", "'it'\\''s'$'\\n'"},
       {"NotUtf8", "P3C\xFF.txt", "'P3C'$'\\377''.txt'"},
       {"CutUtf8", "caf\xC3", "'caf'$'\\303'"},
       {"OverlongUtf8", "\xC0\xAF", "$'\\300\\257'"},
-      {"C1ControlCharacter", "a\xC2\x9B" "1m", "'a'$'\\302\\233''1m'"},
+      {"C1ControlCharacter", "a\302\2331m", "'a'$'\\302\\233''1m'"},
   };
   for (const quoting& each : cases) {
     SCOPED_TRACE(each.name);
@@ -111,29 +111,86 @@ void checkNamedFileRun(const namedFileRun& run) {
 TEST(Companions, ControlCharactersInFileNamesAreQuoted) {
   const std::string table = harness::golden("rtt/P3A.txt");
   const std::vector<namedFileRun> runs = {
-      {"RttPlotCannotOpen", rttPlot, {"a\nb"}, "a\nb", "", false,
-       "rtt-plot: cannot open 'a'$'\\n''b': No such file or directory\n", true},
-      {"RttPlotAtLine", rttPlot, {"T\x1B[31m"}, "T\x1B[31m", "x\n", false,
-       "rtt-plot: 'T'$'\\033''[31m':1: expected the header row of a time-out table\n", true},
-      {"RttPlotHeading", rttPlot, {"P\tA"}, "P\tA", table, true,
-       "'P'$'\\t''A': gain 0.125, initial deviation 0.5000\n", false},
-      {"BackoffChartCannotOpen", backoffChart, {"\x01x"}, "\x01x", "", false,
-       "backoff-chart: cannot open $'\\001''x': No such file or directory\n", true},
-      {"BackoffChartAtLine", backoffChart, {"c\nd"}, "c\nd", "x\n", false,
-       "backoff-chart: 'c'$'\\n''d':1: ", false},
-      {"BackoffChartWholeFile", backoffChart, {"e\rf"}, "e\rf",
-       "--------------------------------------------------\n", false,
-       "backoff-chart: 'e'$'\\r''f':", false},
-      {"BackoffExplainAtLine", backoffExplain, {"pt1b-solver", "g\nh"}, "g\nh", "x\n", false,
-       "backoff-explain: 'g'$'\\n''h':1: ", false},
-      {"BackoffExplainCutTrace", backoffExplain, {"pt1b-solver", "s\tt"}, "s\tt",
-       "--------------------------------------------------\n", false,
-       "backoff-explain: 's'$'\\t''t': ", false},
-      {"NumbersCannotOpen", backoffExplain, {"--numbers", "n\n1", "pt1b-solver", "trace.txt"},
-       "n\n1", "", false, "backoff-explain: cannot open 'n'$'\\n''1': No such file or directory\n",
+      {"RttPlotCannotOpen",
+       rttPlot,
+       {"a\nb"},
+       "a\nb",
+       "",
+       false,
+       "rtt-plot: cannot open 'a'$'\\n''b': No such file or directory\n",
        true},
-      {"NumbersAtLine", backoffExplain, {"--numbers", "n\x7F", "pt1b-solver", "trace.txt"},
-       "n\x7F", "x\n", false, "backoff-explain: 'n'$'\\177':1: word 1 \"x\" ", false},
+      {"RttPlotAtLine",
+       rttPlot,
+       {"T\x1B[31m"},
+       "T\x1B[31m",
+       "x\n",
+       false,
+       "rtt-plot: 'T'$'\\033''[31m':1: expected the header row of a time-out table\n",
+       true},
+      {"RttPlotHeading",
+       rttPlot,
+       {"P\tA"},
+       "P\tA",
+       table,
+       true,
+       "'P'$'\\t''A': gain 0.125, initial deviation 0.5000\n",
+       false},
+      {"BackoffChartCannotOpen",
+       backoffChart,
+       {"\x01x"},
+       "\x01x",
+       "",
+       false,
+       "backoff-chart: cannot open $'\\001''x': No such file or directory\n",
+       true},
+      {"BackoffChartAtLine",
+       backoffChart,
+       {"c\nd"},
+       "c\nd",
+       "x\n",
+       false,
+       "backoff-chart: 'c'$'\\n''d':1: ",
+       false},
+      {"BackoffChartWholeFile",
+       backoffChart,
+       {"e\rf"},
+       "e\rf",
+       "--------------------------------------------------\n",
+       false,
+       "backoff-chart: 'e'$'\\r''f':",
+       false},
+      {"BackoffExplainAtLine",
+       backoffExplain,
+       {"pt1b-solver", "g\nh"},
+       "g\nh",
+       "x\n",
+       false,
+       "backoff-explain: 'g'$'\\n''h':1: ",
+       false},
+      {"BackoffExplainCutTrace",
+       backoffExplain,
+       {"pt1b-solver", "s\tt"},
+       "s\tt",
+       "--------------------------------------------------\n",
+       false,
+       "backoff-explain: 's'$'\\t''t': ",
+       false},
+      {"NumbersCannotOpen",
+       backoffExplain,
+       {"--numbers", "n\n1", "pt1b-solver", "trace.txt"},
+       "n\n1",
+       "",
+       false,
+       "backoff-explain: cannot open 'n'$'\\n''1': No such file or directory\n",
+       true},
+      {"NumbersAtLine",
+       backoffExplain,
+       {"--numbers", "n\x7F", "pt1b-solver", "trace.txt"},
+       "n\x7F",
+       "x\n",
+       false,
+       "backoff-explain: 'n'$'\\177':1: word 1 \"x\" ",
+       false},
   };
   for (const namedFileRun& run : runs) checkNamedFileRun(run);
 }
@@ -143,14 +200,38 @@ TEST(Companions, PlainNamesStayAsTheyAre) {
   const std::string table = harness::golden("rtt/P3A.txt");
   const std::string name = "it's caf\xC3\xA9 $x \\ *.txt";
   const std::vector<namedFileRun> runs = {
-      {"RttPlotCannotOpen", rttPlot, {name}, name, "", false,
-       "rtt-plot: cannot open " + name + ": No such file or directory\n", true},
-      {"RttPlotHeading", rttPlot, {name}, name, table, true,
-       name + ": gain 0.125, initial deviation 0.5000\n", false},
-      {"BackoffChartAtLine", backoffChart, {name}, name, "x\n", false,
-       "backoff-chart: " + name + ":1: ", false},
-      {"NumbersAtLine", backoffExplain, {"--numbers", name, "pt1b-solver", "trace.txt"}, name,
-       "x\n", false, "backoff-explain: " + name + ":1: word 1 \"x\" ", false},
+      {"RttPlotCannotOpen",
+       rttPlot,
+       {name},
+       name,
+       "",
+       false,
+       "rtt-plot: cannot open " + name + ": No such file or directory\n",
+       true},
+      {"RttPlotHeading",
+       rttPlot,
+       {name},
+       name,
+       table,
+       true,
+       name + ": gain 0.125, initial deviation 0.5000\n",
+       false},
+      {"BackoffChartAtLine",
+       backoffChart,
+       {name},
+       name,
+       "x\n",
+       false,
+       "backoff-chart: " + name + ":1: ",
+       false},
+      {"NumbersAtLine",
+       backoffExplain,
+       {"--numbers", name, "pt1b-solver", "trace.txt"},
+       name,
+       "x\n",
+       false,
+       "backoff-explain: " + name + ":1: word 1 \"x\" ",
+       false},
   };
   for (const namedFileRun& run : runs) checkNamedFileRun(run);
 }
@@ -167,9 +248,9 @@ TEST(Companions, AmbiguousAbbreviationNamesThePossibilities) {
     const harness::runResult run = harness::runIn(directory, backoffChart, arguments);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "backoff-chart: option '--s' is ambiguous; possibilities: '--svg' '--slots'\n" +
-                  usage);
+    EXPECT_EQ(
+        run.err,
+        "backoff-chart: option '--s' is ambiguous; possibilities: '--svg' '--slots'\n" + usage);
   }
   harness::scratchDirectory directory;
   writePt1bTrace(directory);
@@ -212,8 +293,8 @@ TEST(Companions, ClosedStandardInputIsNotAFile) {
 int startingLimit(const harness::scratchDirectory& directory, const std::string& program) {
   constexpr int step = 128;
   for (int limit = 1024; limit <= 1 << 20; limit += step) {
-    const harness::runResult run = shell(
-        directory, "ulimit -v " + std::to_string(limit) + "; exec " + program + " --version");
+    const harness::runResult run =
+        shell(directory, "ulimit -v " + std::to_string(limit) + "; exec " + program + " --version");
     if (run.exitStatus == 0 && !run.out.empty()) return limit;
   }
   ADD_FAILURE() << program << " does not start under any limit up to 1 GiB";
