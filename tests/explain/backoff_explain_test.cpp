@@ -220,7 +220,7 @@ const std::string handTrace6 =
 
 TEST(ExplainNotesByHand, GeneratorTrace) {
   workshop shop("5 3 7 0\n");
-  harness::runResult run = shop.explain({trace6.name}, handTrace6);
+  harness::runResult run = shop.explain({"--partial", trace6.name}, handTrace6);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, readGolden("trace6-by-hand.explained"));
   EXPECT_EQ(run.err,
@@ -298,6 +298,12 @@ TEST_P(ExplainCorruptedTrace, FailsAtTheLineWithTheLineDue) {
 
 const std::string hyphens(50, '-');
 
+// What a wrong or missing report of pt1c-solver's worked example is told.
+const std::string pt1cReportDue =
+    "the report is due: slot 9, station 2, 460.8 micro seconds; first successes: station 0 in "
+    "slot 3, station 1 in slot 1, station 2 in slot 9, station 3 in slot 7, station 4 in slot 5; "
+    "station 2 is the last of the five";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExplainCorruptedTrace,
     testing::Values(
@@ -305,16 +311,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "\tStation 1: backing off to slot 4  collisions: 2",
                    "expected \"\\tStation 1: backing off to slot 3  collisions: 2\", found "
                    "\"\\tStation 1: backing off to slot 4  collisions: 2\": slot 2, collision 2, "
-                   "number 8 = 0: 2 + 1 + (0 mod 4) = 3"},
+                   "the 8th number of the file, 0: 2 + 1 + (0 mod 4) = 3"},
         corruption{"WrongCount", &pt1b, workedExample, edit::replace, 20,
                    "\tStation 2: backing off to slot 6  collisions: 3",
                    "expected \"\\tStation 2: backing off to slot 6  collisions: 2\", found "
                    "\"\\tStation 2: backing off to slot 6  collisions: 3\": slot 2, collision 2, "
-                   "number 9 = 3: 2 + 1 + (3 mod 4) = 6"},
+                   "the 9th number of the file, 3: 2 + 1 + (3 mod 4) = 6"},
         corruption{"MissingLine", &pt1b, workedExample, edit::remove, 7, "",
                    "expected \"\\tStation 4: backing off to slot 1  collisions: 1\", found "
-                   "\"\\tStation 5: backing off to slot 2  collisions: 1\": slot 0, collision 1, "
-                   "number 5 = 0: 0 + 1 + (0 mod 2) = 1"},
+                   "\"\\tStation 5: backing off to slot 2  collisions: 1\": station 4 is due: the "
+                   "line found is station 5's, the one due after it; stations are examined in "
+                   "increasing number, 0 to 5"},
         corruption{
             "ExtraLine", &pt1b, workedExample, edit::insertBefore, 9,
             "\tStation 6: backing off to slot 2  collisions: 1",
@@ -324,8 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "line close it"},
         corruption{"SwappedPair", &pt1b, workedExample, edit::swapWithNext, 18, "",
                    "expected \"\\tStation 0: backing off to slot 6  collisions: 2\", found "
-                   "\"\\tStation 1: backing off to slot 3  collisions: 2\": slot 2, collision 2, "
-                   "number 7 = 3: 2 + 1 + (3 mod 4) = 6"},
+                   "\"\\tStation 1: backing off to slot 3  collisions: 2\": station 0 is due: the "
+                   "line found is station 1's, the one due after it; stations are examined in "
+                   "increasing number, 0 to 5"},
         corruption{"WrongText", &pt1b, workedExample, edit::replace, 13,
                    "\tStation 4 Success! \t\t<==== \tSolution Part1a",
                    "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
@@ -334,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         corruption{"CutInsideALine", &pt1b, workedExample, edit::cutInside, 5, "",
                    "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
                    "\"\\tStation 2: backing off \" with no end of line: the trace is cut inside "
-                   "it: slot 0, collision 1, number 3 = 3: 0 + 1 + (3 mod 2) = 2"},
+                   "it: slot 0, collision 1, the 3rd number of the file, 3: 0 + 1 + (3 mod 2) = 2"},
         corruption{"LineAfterTheEnd", &pt1b, workedExample, edit::append, 61, "",
                    "expected the end of the trace, found \"\": the sixth success ended the run"},
         corruption{"SlotBackwards", &pt1b, workedExample, edit::replace, 12,
@@ -350,18 +358,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "Partb ",
                    "expected \"in slot number 1 which is 51.2 micro seconds\\t\\t<====\\tSolution "
                    "Part1a and Partb \", found \"in slot number 2 which is 102.4 micro "
-                   "seconds\\t\\t<====\\tSolution Part1a and Partb \": slot 1 x 51.2 "
-                   "microseconds; the first success of the run"},
+                   "seconds\\t\\t<====\\tSolution Part1a and Partb \": 1 x 51.2 = 51.2, printed "
+                   "with at most six significant digits"},
         corruption{"ReportOfAnotherStation", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n",
                    edit::replace, 6, "Station 1 has successfully transmitted",
                    "expected \"Station 2 has successfully transmitted\", found \"Station 1 has "
-                   "successfully transmitted\": station 2 alone in slot 9: the last of the five "
-                   "stations to succeed a first time, the run ends"},
+                   "successfully transmitted\": " +
+                       pt1cReportDue},
         corruption{"DrawOutsideItsRange", &trace6, "5 3 7 0\n", edit::replace, 13,
                    "\tStation 0: backing off to slot 5  collisions: 2",
                    "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
                    "\"\\tStation 0: backing off to slot 5  collisions: 2\": slot 1, collision 2, "
-                   "number 1 = 5: 1 + 1 + b, b in 0..(5 mod 3) = 0..2"},
+                   "the 1st number of the file, 5: 1 + 1 + b, b in 0..(5 mod 3) = 0..2"},
         corruption{"StationLineWithoutItsTab", &pt1b, workedExample, edit::replace, 3,
                    "Station 0: backing off to slot 2  collisions: 1",
                    "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
@@ -417,7 +425,7 @@ TEST(ExplainAsWritten, RunsOfBlanksTrailingBlanksAndCarriageReturnsAreIgnored) {
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[2],
             "    Station 0:  backing off to slot 2  collisions: 1  \t# slot 0, collision 1, "
-            "number 1 = 1: 0 + 1 + (1 mod 2) = 2\r");
+            "the 1st number of the file, 1: 0 + 1 + (1 mod 2) = 2\r");
 
   harness::runResult exact = shop.explain({"--exact", pt1b.name}, typed);
   EXPECT_EQ(exact.exitStatus, 1);
@@ -453,7 +461,7 @@ TEST(ExplainExact, SaysWhenOnlyTheBlanksDiffer) {
                              row.lineDue + "\", found " + traceCheck::quoted(row.text) +
                              ": only runs of blanks and tabs, trailing blanks or a CR differ, and "
                              "lines are compared byte for byte\n");
-    EXPECT_EQ(shop.explain({row.program->name}, edited).exitStatus, 0);
+    EXPECT_EQ(shop.explain({"--partial", row.program->name}, edited).exitStatus, 0);
   }
 }
 
@@ -532,8 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for "
                  "every later draw\n"},
         badInput{"EmptyTraceOfARunThatReports", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n", "", 1,
-                 "backoff-explain: trace:1: expected \"\", found an empty trace: the last of "
-                 "the five stations has succeeded a first time: the report follows\n"},
+                 "backoff-explain: trace:1: expected \"\", found an empty trace: " + pt1cReportDue +
+                     "\n"},
         badInput{"LineOfAMegabyte", &pt1b, workedExample, std::string(1 << 20, '-') + "\n", 1,
                  firstLineDue + "a line longer than 4096 bytes, which no trace holds: every slot "
                                 "begins with a line of hyphens\n"},
@@ -545,7 +553,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\tStation 0: backing off to slot 2  collisions: 1\n"
                                    "\tStation 1: backing off to slot 2  collisions: 1\n"
                                    "\tStation 2: backing off to slot 2  collisions: 1\n",
-            1, "backoff-explain: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal integer\n"}),
+            1,
+            "backoff-explain: trace:5: expected the end of the trace, found \"\\tStation 2: backing "
+            "off to slot 2  collisions: 1\": the run stops here, at a word of the random-number "
+            "file that is not a number: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal "
+            "integer\n"}),
     [](const testing::TestParamInfo<badInput>& info) { return info.param.name; });
 
 TEST(ExplainBadTrace, TraceOfAnotherProgram) {
@@ -573,7 +585,7 @@ TEST(ExplainStoppedTrace, IsExplainedUpToItsLastLineAndSaysSo) {
   workshop shop(workedExample);
   std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
   lines.resize(25);
-  harness::runResult run = shop.explain({"--exact", pt1b.name}, joined(lines));
+  harness::runResult run = shop.explain({"--exact", "--partial", pt1b.name}, joined(lines));
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(withoutNotes(run.out), joined(lines));
   EXPECT_EQ(run.err,
@@ -616,7 +628,7 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "backoff-explain: " + GetParam().message +
-                         "\nUsage: backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]\n"
+                         "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
                          "Try 'backoff-explain --help' for more information.\n");
 }
 
@@ -640,7 +652,8 @@ TEST(ExplainCommandLine, HelpAndVersion) {
   harness::runResult help = harness::runIn(directory, explainer, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(
-      help.out.starts_with("Usage: backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]\n"));
+      help.out.starts_with(
+      "Usage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.1.0\n");
