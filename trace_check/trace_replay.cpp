@@ -72,7 +72,7 @@ struct replay {
   bool cutAllowedHere = true;  // the program wrote out its buffer after the line taken last
 
   // Where the run stands, for the message of a trace that ends too soon.
-  int64_t slotExamined = 0;     // the slot whose lines are due
+  int64_t slotExamined = 0;      // the slot whose header was taken last
   int32_t successesTaken = 0;    // successes whose line the trace holds
   int64_t lastSuccessSlot = -1;  // the slot of the latest of them
   bool runEnding = false;        // the success that ends the run is printed; its closer is due
@@ -155,8 +155,8 @@ std::string whereTheRunStands(const replay& run) {
   }
   if (runsWithoutEnd(run.program)) return "slot " + slot + "; the run has no end of its own";
   const std::string lastSlot = std::to_string(run.program.slotLimit - 1);
-  return "slot " + slot + " of 0 to " + lastSlot +
-         ", no success yet; the run goes on to its first success or to the end of slot " + lastSlot;
+  return "no success in slots 0 to " + slot +
+         "; the run goes on to its first success or to the end of slot " + lastSlot;
 }
 
 [[noreturn]] void traceEndsWhereDue(const replay& run, const dueLine& due) {
@@ -339,6 +339,7 @@ reportLines successReport(replay& run, int n, int64_t s) {
 void expectSlotHeader(replay& run, int64_t slot) {
   expectLine(run, hyphens, false, run.none, "every slot begins with a line of hyphens");
   expectLine(run, headerLine(run, slot), true, run.none, "the slots come one after another");
+  run.slotExamined = slot;
 }
 
 constexpr std::string_view closerReason =
@@ -427,7 +428,7 @@ std::string reasonOfOtherNumber(const replay& run, int n, int m, int64_t s) {
   const std::string due = "station " + std::to_string(n) + " is due: stations are ";
   const std::string stations = ", 0 to " + std::to_string(run.program.stationsExamined - 1);
   // A trace that counts from 1 shows it first at station 0's line of slot 0.
-  if (m == n + 1 && (n == 0 || m == run.program.stationsExamined)) {
+  if (m == n + 1 && ((n == 0 && s == 0) || m == run.program.stationsExamined)) {
     return due + "numbered from 0" + stations;
   }
   if (hasLineAfter(run, m, n, s)) return due + "examined in increasing number" + stations;
@@ -653,7 +654,6 @@ void replayFileDrivenTrace(replay& run) {
   for (int64_t s = 0; s < run.program.slotLimit; ++s) {
     generatorTrace::forgetSlotsBefore(run.timeArray, s);
     const int32_t attempts = generatorTrace::attemptsIn(run.timeArray, s);
-    run.slotExamined = s;
     expectSlotHeader(run, s);
     for (int n = 0; n <= last; ++n) {
       const stations& station = run.st[n];
@@ -920,7 +920,6 @@ void replayGeneratorBackoff(replay& run, int n, int64_t slot) {
 
 // Replays slot T >= 1. Returns whether a success in it ended the run.
 bool replayGeneratorSlot(replay& run, int64_t slot) {
-  run.slotExamined = slot;
   expectSlotHeader(run, slot);
   const int last = run.program.stationsExamined - 1;
   for (int n = 0; n <= last; ++n) {
