@@ -772,6 +772,31 @@ TEST(ExplainExact, SaysWhenOnlyTheBlanksDiffer) {
   }
 }
 
+// The recipe the README and the man page give for cutting the notes off gives back the trace
+// byte for byte, also one saved with CR LF line ends, whose CR follows the note.
+TEST(ExplainNotesCutOff, BySedGivesTheTraceBack) {
+  const std::string recipe = "sed 's/\\t# [^\\r]*//'";
+  std::ifstream readme(std::string(EXPLAIN_GOLDEN_DIR) + "/../../../README.md");
+  std::ostringstream readmeText;
+  readmeText << readme.rdbuf();
+  EXPECT_NE(readmeText.str().find("`" + recipe + "`"), std::string::npos);
+
+  workshop shop(workedExample);
+  const std::string real = shop.traceOf(pt1ab);
+  std::string crlf;
+  for (const std::string& line : linesOf(real)) crlf += line + "\r\n";
+  const std::pair<const simulator*, std::string> traces[] = {
+      {&pt1ab, real}, {&pt1ab, crlf}, {&pt1b, typedByHand(shop.traceOf(pt1b))}};
+  for (const auto& [program, trace] : traces) {
+    shop.directory.write("explained-trace", trace);
+    harness::runResult run = harness::runIn(
+        shop.directory, "/bin/sh",
+        {"-c", "'" + explainer + "' " + program->name + " explained-trace | " + recipe});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    harness::expectSameBytes(run.out, trace);
+  }
+}
+
 // A trace typed in an editor may end without its last newline: as written its last line is
 // whole; byte for byte the trace is cut inside it.
 TEST(ExplainAsWritten, LastLineWithoutItsNewline) {
