@@ -141,7 +141,7 @@ char* appendOrdinal(char* at, int64_t n) {
 }
 
 std::string ordinalWord(int64_t n) {
-  constexpr std::string_view words[] = {"first", "second", "third",  "fourth", "fifth",
+  constexpr std::string_view words[] = {"first", "second",  "third",  "fourth", "fifth",
                                         "sixth", "seventh", "eighth", "ninth",  "tenth"};
   if (n >= 1 && n <= static_cast<int64_t>(std::size(words))) {
     return std::string(words[n - 1]);

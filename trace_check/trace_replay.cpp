@@ -127,12 +127,11 @@ bool mayStopHere(const replay& run) {
 std::string successesSoFar(const replay& run) {
   const int32_t toEnd = run.program.stationsExamined;
   if (run.successesTaken == 0) {
-    return "slot " + std::to_string(run.slotExamined) + ", no success yet; the run goes on to the " +
-           ordinalWord(toEnd) + " success";
+    return "slot " + std::to_string(run.slotExamined) +
+           ", no success yet; the run goes on to the " + ordinalWord(toEnd) + " success";
   }
   std::string text = "success " + std::to_string(run.successesTaken) + " of " +
-                     std::to_string(toEnd) +
-                     " in slot " + std::to_string(run.lastSuccessSlot);
+                     std::to_string(toEnd) + " in slot " + std::to_string(run.lastSuccessSlot);
   if (run.runEnding) return text + "; a line of hyphens and an empty line end the run";
   if (run.slotExamined > run.lastSuccessSlot) {
     text += ", now slot " + std::to_string(run.slotExamined);
@@ -167,7 +166,8 @@ std::string whereTheRunStands(const replay& run) {
 
 // The next line, looked at but not taken, as a message shows it.
 std::string nextLineFound(const replay& run) {
-  return run.next.tooLong ? std::string("a line longer than any of a trace") : quoted(run.next.text);
+  return run.next.tooLong ? std::string("a line longer than any of a trace")
+                          : quoted(run.next.text);
 }
 
 // The line found, quoted, and said to be cut when the trace ends inside it.
@@ -382,9 +382,9 @@ numberTaken takeNumber(replay& run) {
               "that it takes a number, but the random-number file holds none");
     }
     if (atTraceEnd(run)) throw numbersStopped{std::move(message)};
-    faultAt(run.lineNumber + 1, {"the end of the trace", false, "", nullptr}, nextLineFound(run),
-            "the run stops here, at a word of the random-number file that is not a number: " +
-                message);
+    faultAt(
+        run.lineNumber + 1, {"the end of the trace", false, "", nullptr}, nextLineFound(run),
+        "the run stops here, at a word of the random-number file that is not a number: " + message);
   }
   ++run.statistics.numbersRead;
   if (number->reused) run.statistics.numbersReused = true;
@@ -519,13 +519,15 @@ markedLine confusableForm(std::string_view lineStart, std::string_view marker,
                           const lineNote& note) {
   const std::string_view other = confusableMarker(marker);
   if (other.empty()) return {};
-  return {std::string(lineStart) + std::string(withoutNewline(other)), reasonOfMarker(note, marker)};
+  return {std::string(lineStart) + std::string(withoutNewline(other)),
+          reasonOfMarker(note, marker)};
 }
 
 // The duration of a slot as it is written: "51.2".
 std::string slotDuration() {
   std::array<char, 32> text{};
-  const char* end = std::to_chars(text.data(), text.data() + text.size(), contention::timeInterval).ptr;
+  const char* end =
+      std::to_chars(text.data(), text.data() + text.size(), contention::timeInterval).ptr;
   return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
@@ -785,7 +787,8 @@ std::string_view backoffStart(std::array<char, 64>& room, int n) {
 }
 
 std::string_view backoffEnd(std::array<char, 64>& room, int64_t c) {
-  const char* end = contention::append(contention::append(room.data(), contention::collisionsStr), c);
+  const char* end =
+      contention::append(contention::append(room.data(), contention::collisionsStr), c);
   return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 
@@ -797,8 +800,8 @@ bool isDrawnLine(replay& run, std::string_view found, int n, int64_t c, int64_t 
   std::array<char, 64> suffixText{};
   const textForm form =
       run.options.comparison == lineComparison::asWritten ? textForm::asWritten : textForm::exact;
-  const std::optional<int64_t> slot = drawnSlotAs(run, form, found, backoffStart(prefixText, n),
-                                                  backoffEnd(suffixText, c));
+  const std::optional<int64_t> slot =
+      drawnSlotAs(run, form, found, backoffStart(prefixText, n), backoffEnd(suffixText, c));
   return slot && *slot >= lowest && *slot <= highest;
 }
 
@@ -812,7 +815,8 @@ std::string reasonOfDrawnBackoff(replay& run, const lineNote& note, std::string_
     if (!reason.empty()) return reason;
   }
   const int next = stationAfter(run, n, note.slot);
-  if (note.kind != noteKind::generatorBackoff || next < 0 || !beginsAsStationLine(run, found, next)) {
+  if (note.kind != noteKind::generatorBackoff || next < 0 ||
+      !beginsAsStationLine(run, found, next)) {
     return {};
   }
   // The next station's draw takes the next number. The replay ends at this line, so the

@@ -455,37 +455,41 @@ TEST_P(ExplainStudentMistake, GetsTheLineAndTheReason) {
     std::vector<std::string> before = linesOf(printed);
     before.resize(row.line - 1);
     EXPECT_EQ(withoutNotes(run.out), joined(before));
-    harness::runResult partial = shop.explain({comparison, "--partial", row.program->name}, printed);
+    harness::runResult partial =
+        shop.explain({comparison, "--partial", row.program->name}, printed);
     EXPECT_EQ(partial.exitStatus, row.cutShort ? 0 : 1) << partial.err;
   }
 }
 
 const std::string pt1bSixthByStation5 = harness::golden("pt1b/sixth-by-station-5.txt");
 const std::string pt1cWorkedExample = "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n";
-const std::string largeSlotTimes = harness::repeated("0", 6 * 16) + "3 19514 19515 49983 99981 99982\n";
+const std::string largeSlotTimes =
+    harness::repeated("0", 6 * 16) + "3 19514 19515 49983 99981 99982\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExplainStudentMistake,
     testing::Values(
         // r mod 2^(c+1) for r mod 2^c: station 2 reads 3 in slot 0.
-        studentMistake{"WrongModulus", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) {
-                         return replaced(lines, 5, "\tStation 2: backing off to slot 4  collisions: 1");
-                       },
-                       5,
-                       "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
-                       "\"\\tStation 2: backing off to slot 4  collisions: 1\": slot 0, collision 1, "
-                       "the 3rd number of the file, 3: 0 + 1 + (3 mod 2) = 2",
-                       false},
-        studentMistake{"ForgottenPlusOne", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) {
-                         return replaced(lines, 3, "\tStation 0: backing off to slot 1  collisions: 1");
-                       },
-                       3,
-                       "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
-                       "\"\\tStation 0: backing off to slot 1  collisions: 1\": slot 0, collision 1, "
-                       "the 1st number of the file, 1: 0 + 1 + (1 mod 2) = 2",
-                       false},
+        studentMistake{
+            "WrongModulus", &pt1b, workedExample,
+            [](std::vector<std::string> lines) {
+              return replaced(lines, 5, "\tStation 2: backing off to slot 4  collisions: 1");
+            },
+            5,
+            "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
+            "\"\\tStation 2: backing off to slot 4  collisions: 1\": slot 0, collision 1, "
+            "the 3rd number of the file, 3: 0 + 1 + (3 mod 2) = 2",
+            false},
+        studentMistake{
+            "ForgottenPlusOne", &pt1b, workedExample,
+            [](std::vector<std::string> lines) {
+              return replaced(lines, 3, "\tStation 0: backing off to slot 1  collisions: 1");
+            },
+            3,
+            "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
+            "\"\\tStation 0: backing off to slot 1  collisions: 1\": slot 0, collision 1, "
+            "the 1st number of the file, 1: 0 + 1 + (1 mod 2) = 2",
+            false},
         // Stations 5 down to 0, each taking the next number: 1 1 3 3 0 1.
         studentMistake{"StationsInDecreasingOrder", &pt1b, workedExample,
                        [](std::vector<std::string> lines) {
@@ -526,19 +530,21 @@ INSTANTIATE_TEST_SUITE_P(
                            "goes on to the sixth",
                        true},
         // Its loop ends at the fifth success, which it marks as the last.
-        studentMistake{"FinalMarkerOnTheFifthSuccess", &pt1b, pt1bSixthByStation5,
-                       [](std::vector<std::string> lines) {
-                         lines = firstLines(lines, 55);
-                         return replaced(lines, 53, "\tStation 4 Success! \t\t<====\tSolution Part1b ");
-                       },
-                       53,
-                       "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
-                       "\"\\tStation 4 Success! \\t\\t<====\\tSolution Part1b \": success 5 of 6 "
-                       "takes \"\\t\\t<==== \\tSolution Part1b\": the final marker is for the sixth",
-                       false},
+        studentMistake{
+            "FinalMarkerOnTheFifthSuccess", &pt1b, pt1bSixthByStation5,
+            [](std::vector<std::string> lines) {
+              lines = firstLines(lines, 55);
+              return replaced(lines, 53, "\tStation 4 Success! \t\t<====\tSolution Part1b ");
+            },
+            53,
+            "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
+            "\"\\tStation 4 Success! \\t\\t<====\\tSolution Part1b \": success 5 of 6 "
+            "takes \"\\t\\t<==== \\tSolution Part1b\": the final marker is for the sixth",
+            false},
         studentMistake{"OrdinaryMarkerOnTheSixthSuccess", &pt1b, workedExample,
                        [](std::vector<std::string> lines) {
-                         return replaced(lines, 58, "\tStation 2 Success! \t\t<==== \tSolution Part1b");
+                         return replaced(lines, 58,
+                                         "\tStation 2 Success! \t\t<==== \tSolution Part1b");
                        },
                        58,
                        "expected \"\\tStation 2 Success! \\t\\t<====\\tSolution Part1b \", found "
@@ -559,19 +565,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "the second",
                        true},
         // printf("%f").
-        studentMistake{"TimeWithSixDecimals", &pt1ab, workedExample,
-                       [](std::vector<std::string> lines) {
-                         return replaced(lines, 14,
-                                         "in slot number 1 which is 51.200000 micro seconds\t\t<===="
-                                         "\tSolution Part1a and Partb ");
-                       },
-                       14,
-                       "expected \"in slot number 1 which is 51.2 micro seconds\\t\\t<====\\tSolution "
-                       "Part1a and Partb \", found \"in slot number 1 which is 51.200000 micro "
-                       "seconds\\t\\t<====\\tSolution Part1a and Partb \": 1 x 51.2 = 51.2, printed "
-                       "with at most six significant digits; 51.200000 is the same time with more "
-                       "digits",
-                       false},
+        studentMistake{
+            "TimeWithSixDecimals", &pt1ab, workedExample,
+            [](std::vector<std::string> lines) {
+              return replaced(lines, 14,
+                              "in slot number 1 which is 51.200000 micro seconds\t\t<===="
+                              "\tSolution Part1a and Partb ");
+            },
+            14,
+            "expected \"in slot number 1 which is 51.2 micro seconds\\t\\t<====\\tSolution "
+            "Part1a and Partb \", found \"in slot number 1 which is 51.200000 micro "
+            "seconds\\t\\t<====\\tSolution Part1a and Partb \": 1 x 51.2 = 51.2, printed "
+            "with at most six significant digits; 51.200000 is the same time with more "
+            "digits",
+            false},
         // A slot of 51 microseconds.
         studentMistake{"WrongSlotTime", &pt1ab, workedExample,
                        [](std::vector<std::string> lines) {
@@ -585,24 +592,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "seconds\\t\\t<==== \\tSolution Part1b\": 3 x 51.2 = 153.6, printed with at "
                        "most six significant digits",
                        false},
-        studentMistake{"TimeAboveAMillionInFixedNotation", &pt1ab, largeSlotTimes,
-                       [](std::vector<std::string> lines) {
-                         return replaced(lines, 97751,
-                                         "in slot number 19532 which is 1000038.4 micro "
-                                         "seconds\t\t<==== \tSolution Part1b");
-                       },
-                       97751,
-                       "expected \"in slot number 19532 which is 1.00004e+06 micro "
-                       "seconds\\t\\t<==== \\tSolution Part1b\", found \"in slot number 19532 which "
-                       "is 1000038.4 micro seconds\\t\\t<==== \\tSolution Part1b\": 19532 x 51.2 = "
-                       "1000038.4, printed with at most six significant digits as 1.00004e+06; "
-                       "1000038.4 is in fixed notation",
-                       false},
+        studentMistake{
+            "TimeAboveAMillionInFixedNotation", &pt1ab, largeSlotTimes,
+            [](std::vector<std::string> lines) {
+              return replaced(lines, 97751,
+                              "in slot number 19532 which is 1000038.4 micro "
+                              "seconds\t\t<==== \tSolution Part1b");
+            },
+            97751,
+            "expected \"in slot number 19532 which is 1.00004e+06 micro "
+            "seconds\\t\\t<==== \\tSolution Part1b\", found \"in slot number 19532 which "
+            "is 1000038.4 micro seconds\\t\\t<==== \\tSolution Part1b\": 19532 x 51.2 = "
+            "1000038.4, printed with at most six significant digits as 1.00004e+06; "
+            "1000038.4 is in fixed notation",
+            false},
         // The next packet two slots after a success: the stations never all get through, and
         // the wrong program prints nothing.
-        studentMistake{"NextPacketTwoSlotsAfterASuccess", &pt1c, pt1cWorkedExample,
-                       [](std::vector<std::string> /*lines*/) { return std::vector<std::string>{}; },
-                       1, "expected \"\", found an empty trace: " + pt1cReportDue, false},
+        studentMistake{
+            "NextPacketTwoSlotsAfterASuccess", &pt1c, pt1cWorkedExample,
+            [](std::vector<std::string> /*lines*/) { return std::vector<std::string>{}; }, 1,
+            "expected \"\", found an empty trace: " + pt1cReportDue, false},
         studentMistake{"ReportOfAnotherSlot", &pt1c, pt1cWorkedExample,
                        [](std::vector<std::string> lines) {
                          lines[4] = "Checking time slot: 12";
@@ -625,8 +634,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "\", found the end of the trace: no success in slots 0 to 1; the run "
                            "goes on to its first success or to the end of slot 9",
                        true},
-        studentMistake{"GeneratorStationsNumberedFromOne", &trace6, "5 3 7 0\n", numberedFromOne,
-                       3,
+        studentMistake{"GeneratorStationsNumberedFromOne", &trace6, "5 3 7 0\n", numberedFromOne, 3,
                        "expected \"\\tStation 0: backing off to slot 1..2  collisions: 1\", found "
                        "\"\\tStation 1: backing off to slot 1  collisions: 1\": station 0 is due: "
                        "stations are numbered from 0, 0 to 5",
@@ -681,9 +689,9 @@ TEST_P(ExplainRunStoppedByItsNumbers, IsRightAsFarAsItGoes) {
     harness::runResult run = shop.explain({comparison, row.program->name}, program.out);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(withoutNotes(run.out), program.out);
-    EXPECT_EQ(run.err, "backoff-explain: trace: " + row.note + wordMessage +
-                           (program.out.empty() ? "" : "; every line up to there follows the rules") +
-                           "\n");
+    EXPECT_EQ(run.err,
+              "backoff-explain: trace: " + row.note + wordMessage +
+                  (program.out.empty() ? "" : "; every line up to there follows the rules") + "\n");
   }
   const std::string lineAfter = "\tStation 2: backing off to slot 2  collisions: 1\n";
   harness::runResult more = shop.explain({row.program->name}, program.out + lineAfter);
@@ -886,7 +894,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\tStation 1: backing off to slot 2  collisions: 1\n"
                                    "\tStation 2: backing off to slot 2  collisions: 1\n",
             1,
-            "backoff-explain: trace:5: expected the end of the trace, found \"\\tStation 2: backing "
+            "backoff-explain: trace:5: expected the end of the trace, found \"\\tStation 2: "
+            "backing "
             "off to slot 2  collisions: 1\": the run stops here, at a word of the random-number "
             "file that is not a number: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal "
             "integer\n"}),
@@ -959,9 +968,10 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   harness::runResult run = harness::runIn(directory, explainer, GetParam().arguments);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "backoff-explain: " + GetParam().message +
-                         "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
-                         "Try 'backoff-explain --help' for more information.\n");
+  EXPECT_EQ(run.err,
+            "backoff-explain: " + GetParam().message +
+                "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+                "Try 'backoff-explain --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -983,8 +993,7 @@ TEST(ExplainCommandLine, HelpAndVersion) {
   harness::scratchDirectory directory;
   harness::runResult help = harness::runIn(directory, explainer, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_TRUE(
-      help.out.starts_with(
+  EXPECT_TRUE(help.out.starts_with(
       "Usage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);

@@ -311,9 +311,8 @@ std::string textOf(const fixture& trace) {
 // Slot 9 is backoff-trace6's last slot: a line after its closer is told so.
 TEST(TraceCheckerEnd, NoSlotAfterTheLastOne) {
   const fixture trace = sixStationsTenSlots();
-  const traceCheck::checkResult check =
-      traceCheck::checkTrace(textOf(trace) + hyphens + "\n", trace.numbers, trace.program,
-                             traceEnd::byItsRules);
+  const traceCheck::checkResult check = traceCheck::checkTrace(
+      textOf(trace) + hyphens + "\n", trace.numbers, trace.program, traceEnd::byItsRules);
   EXPECT_EQ(check.fault, "line " + std::to_string(trace.lines.size() + 1) +
                              ": expected the end of the trace, found \"" + hyphens +
                              "\": slot 9 is the last slot examined");
@@ -330,10 +329,9 @@ TEST(TraceCheckerEnd, TraceThatEndsBeforeItsRun) {
                              ": expected \"\\tStation 0: backing off to slot 10  collisions: 10\", "
                              "found the end of the trace: no success in slots 0 to 9; the run "
                              "goes on to its first success or to the end of slot 9");
-  EXPECT_EQ(
-      traceCheck::checkTrace(textOf(trace), trace.numbers, trace.program, traceEnd::atAnyLine)
-          .fault,
-      "");
+  EXPECT_EQ(traceCheck::checkTrace(textOf(trace), trace.numbers, trace.program, traceEnd::atAnyLine)
+                .fault,
+            "");
 }
 
 struct replayedWithBadWord {
@@ -343,9 +341,9 @@ struct replayedWithBadWord {
 
 replayedWithBadWord replayWithBadWord(const std::string& text, const fixture& trace,
                                       std::size_t numbersBeforeTheWord) {
-  const std::vector<int32_t> numbers(trace.numbers.begin(),
-                                     trace.numbers.begin() +
-                                         static_cast<std::ptrdiff_t>(numbersBeforeTheWord));
+  const std::vector<int32_t> numbers(
+      trace.numbers.begin(),
+      trace.numbers.begin() + static_cast<std::ptrdiff_t>(numbersBeforeTheWord));
   traceCheck::stringLines lines(text);
   traceCheck::listedNumbers taken(numbers, "numbers:1: word 2 \"x\" is not a decimal integer");
   traceCheck::ignoredExplanations sink;
@@ -383,10 +381,11 @@ TEST(TraceCheckerEnd, RunStoppedByAWordThatIsNotANumber) {
 
 TEST(Ordinals, InFiguresAndInWords) {
   const std::pair<int64_t, const char*> figures[] = {
-      {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},       {10, "10th"},
-      {11, "11th"},   {12, "12th"},   {13, "13th"},   {14, "14th"},     {21, "21st"},
-      {22, "22nd"},   {23, "23rd"},   {100, "100th"}, {101, "101st"},   {102, "102nd"},
-      {111, "111th"}, {112, "112th"}, {113, "113th"}, {1011, "1011th"}, {2147483647, "2147483647th"}};
+      {1, "1st"},     {2, "2nd"},     {3, "3rd"},       {4, "4th"},
+      {10, "10th"},   {11, "11th"},   {12, "12th"},     {13, "13th"},
+      {14, "14th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"},
+      {100, "100th"}, {101, "101st"}, {102, "102nd"},   {111, "111th"},
+      {112, "112th"}, {113, "113th"}, {1011, "1011th"}, {2147483647, "2147483647th"}};
   for (const auto& [n, text] : figures) {
     std::array<char, 32> room{};
     const char* end = traceCheck::appendOrdinal(room.data(), n);
