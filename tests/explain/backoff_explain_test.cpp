@@ -402,21 +402,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A wrong solution's trace: the real trace as the wrong program prints it, at least up to the
 // first line where the two part.
-using wrongSolution = std::vector<std::string> (*)(std::vector<std::string> lines);
+using wrongSolution = std::vector<std::string> (*)(const std::vector<std::string>& real);
 
-std::vector<std::string> replaced(std::vector<std::string> lines, std::size_t line,
+std::vector<std::string> replaced(const std::vector<std::string>& real, std::size_t line,
                                   const std::string& text) {
+  std::vector<std::string> lines = real;
   lines[line - 1] = text;
   return lines;
 }
 
-std::vector<std::string> firstLines(std::vector<std::string> lines, std::size_t count) {
+std::vector<std::string> firstLines(const std::vector<std::string>& real, std::size_t count) {
+  std::vector<std::string> lines = real;
   lines.resize(count);
   return lines;
 }
 
 // Every "Station N" of the trace as "Station N+1".
-std::vector<std::string> numberedFromOne(std::vector<std::string> lines) {
+std::vector<std::string> numberedFromOne(const std::vector<std::string>& real) {
+  std::vector<std::string> lines = real;
   const std::string station = "Station ";
   for (std::string& line : lines) {
     const std::size_t at = line.find(station);
@@ -472,8 +475,8 @@ INSTANTIATE_TEST_SUITE_P(
         // r mod 2^(c+1) for r mod 2^c: station 2 reads 3 in slot 0.
         studentMistake{
             "WrongModulus", &pt1b, workedExample,
-            [](std::vector<std::string> lines) {
-              return replaced(lines, 5, "\tStation 2: backing off to slot 4  collisions: 1");
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 5, "\tStation 2: backing off to slot 4  collisions: 1");
             },
             5,
             "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
@@ -482,8 +485,8 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         studentMistake{
             "ForgottenPlusOne", &pt1b, workedExample,
-            [](std::vector<std::string> lines) {
-              return replaced(lines, 3, "\tStation 0: backing off to slot 1  collisions: 1");
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 3, "\tStation 0: backing off to slot 1  collisions: 1");
             },
             3,
             "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
@@ -492,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         // Stations 5 down to 0, each taking the next number: 1 1 3 3 0 1.
         studentMistake{"StationsInDecreasingOrder", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) {
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
                          const int targets[] = {2, 2, 2, 2, 1, 2};
                          for (int i = 0; i < 6; ++i) {
                            lines[2 + i] = "\tStation " + std::to_string(5 - i) +
@@ -513,7 +517,8 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         // Station 1 examined before station 0 in slot 2, taking station 0's number.
         studentMistake{"StationOneBeforeStationZero", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) {
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
                          lines[17] = "\tStation 1: backing off to slot 6  collisions: 2";
                          lines[18] = "\tStation 0: backing off to slot 3  collisions: 2";
                          return lines;
@@ -524,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "stations are examined in increasing number, 0 to 5",
                        false},
         studentMistake{"StopsAtTheFifthSuccess", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) { return firstLines(lines, 55); }, 56,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 55); },
+                       56,
                        "expected \"" + hyphens +
                            "\", found the end of the trace: success 5 of 6 in slot 8; the run "
                            "goes on to the sixth",
@@ -532,7 +538,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Its loop ends at the fifth success, which it marks as the last.
         studentMistake{
             "FinalMarkerOnTheFifthSuccess", &pt1b, pt1bSixthByStation5,
-            [](std::vector<std::string> lines) {
+            [](const std::vector<std::string>& real) {
+              std::vector<std::string> lines = real;
               lines = firstLines(lines, 55);
               return replaced(lines, 53, "\tStation 4 Success! \t\t<====\tSolution Part1b ");
             },
@@ -542,8 +549,8 @@ INSTANTIATE_TEST_SUITE_P(
             "takes \"\\t\\t<==== \\tSolution Part1b\": the final marker is for the sixth",
             false},
         studentMistake{"OrdinaryMarkerOnTheSixthSuccess", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) {
-                         return replaced(lines, 58,
+                       [](const std::vector<std::string>& real) {
+                         return replaced(real, 58,
                                          "\tStation 2 Success! \t\t<==== \tSolution Part1b");
                        },
                        58,
@@ -552,14 +559,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "takes \"\\t\\t<====\\tSolution Part1b \": the ordinary marker is for the "
                        "successes before the sixth",
                        false},
+        studentMistake{"ReportedSixthSuccessWithTheOrdinaryMarker", &pt1ab, workedExample,
+                       [](const std::vector<std::string>& real) {
+                         return replaced(real, 64,
+                                         "in slot number 9 which is 460.8 micro seconds\t\t<==== "
+                                         "\tSolution Part1b");
+                       },
+                       64,
+                       "expected \"in slot number 9 which is 460.8 micro seconds\\t\\t<====\\t"
+                       "Solution Part1b \", found \"in slot number 9 which is 460.8 micro "
+                       "seconds\\t\\t<==== \\tSolution Part1b\": success 6 of 6 takes "
+                       "\"\\t\\t<====\\tSolution Part1b \": the ordinary marker is for the "
+                       "successes before the sixth",
+                       false},
         studentMistake{"MissingItsLastLines", &pt1b, workedExample,
-                       [](std::vector<std::string> lines) { return firstLines(lines, 58); }, 59,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 58); },
+                       59,
                        "expected \"" + hyphens +
                            "\", found the end of the trace: success 6 of 6 in slot 9; a line of "
                            "hyphens and an empty line end the run",
                        true},
         studentMistake{"CutInTheMiddleOfASlot", &pt1ab, workedExample,
-                       [](std::vector<std::string> lines) { return firstLines(lines, 20); }, 21,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 20); },
+                       21,
                        "expected \"\\tStation 2: backing off to slot 6  collisions: 2\", found the "
                        "end of the trace: success 1 of 6 in slot 1, now slot 2; the run goes on to "
                        "the second",
@@ -567,8 +589,8 @@ INSTANTIATE_TEST_SUITE_P(
         // printf("%f").
         studentMistake{
             "TimeWithSixDecimals", &pt1ab, workedExample,
-            [](std::vector<std::string> lines) {
-              return replaced(lines, 14,
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 14,
                               "in slot number 1 which is 51.200000 micro seconds\t\t<===="
                               "\tSolution Part1a and Partb ");
             },
@@ -581,8 +603,8 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         // A slot of 51 microseconds.
         studentMistake{"WrongSlotTime", &pt1ab, workedExample,
-                       [](std::vector<std::string> lines) {
-                         return replaced(lines, 29,
+                       [](const std::vector<std::string>& real) {
+                         return replaced(real, 29,
                                          "in slot number 3 which is 153 micro seconds\t\t<==== "
                                          "\tSolution Part1b");
                        },
@@ -594,8 +616,8 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         studentMistake{
             "TimeAboveAMillionInFixedNotation", &pt1ab, largeSlotTimes,
-            [](std::vector<std::string> lines) {
-              return replaced(lines, 97751,
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 97751,
                               "in slot number 19532 which is 1000038.4 micro "
                               "seconds\t\t<==== \tSolution Part1b");
             },
@@ -610,10 +632,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the wrong program prints nothing.
         studentMistake{
             "NextPacketTwoSlotsAfterASuccess", &pt1c, pt1cWorkedExample,
-            [](std::vector<std::string> /*lines*/) { return std::vector<std::string>{}; }, 1,
+            [](const std::vector<std::string>& /*real*/) { return std::vector<std::string>{}; }, 1,
             "expected \"\", found an empty trace: " + pt1cReportDue, false},
         studentMistake{"ReportOfAnotherSlot", &pt1c, pt1cWorkedExample,
-                       [](std::vector<std::string> lines) {
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
                          lines[4] = "Checking time slot: 12";
                          lines[6] = "in slot number 12 which is 614.4 micro seconds";
                          return lines;
@@ -623,13 +646,14 @@ INSTANTIATE_TEST_SUITE_P(
                            pt1cReportDue,
                        false},
         studentMistake{"ReportWithoutItsTime", &pt1c, pt1cWorkedExample,
-                       [](std::vector<std::string> lines) { return firstLines(lines, 6); }, 7,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 6); },
+                       7,
                        "expected \"in slot number 9 which is 460.8 micro seconds\", found the end "
                        "of the trace: " +
                            pt1cReportDue,
                        true},
         studentMistake{"GeneratorTraceCutShort", &trace6, "5 3 7 0\n",
-                       [](std::vector<std::string> lines) { return lines; }, 18,
+                       [](const std::vector<std::string>& lines) { return lines; }, 18,
                        "expected \"" + hyphens +
                            "\", found the end of the trace: no success in slots 0 to 1; the run "
                            "goes on to its first success or to the end of slot 9",
@@ -640,7 +664,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "stations are numbered from 0, 0 to 5",
                        false},
         studentMistake{"GeneratorStationsInDecreasingOrder", &trace6, "5 3 7 0\n",
-                       [](std::vector<std::string> lines) {
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
                          std::swap(lines[12], lines[14]);
                          return lines;
                        },
@@ -797,9 +822,10 @@ TEST(ExplainNotesCutOff, BySedGivesTheTraceBack) {
       {&pt1ab, real}, {&pt1ab, crlf}, {&pt1b, typedByHand(shop.traceOf(pt1b))}};
   for (const auto& [program, trace] : traces) {
     shop.directory.write("explained-trace", trace);
-    harness::runResult run = harness::runIn(
-        shop.directory, "/bin/sh",
-        {"-c", "'" + explainer + "' " + program->name + " explained-trace | " + recipe});
+    std::string command = "'" + explainer + "' ";
+    command += program->name;
+    command += " explained-trace | " + recipe;
+    harness::runResult run = harness::runIn(shop.directory, "/bin/sh", {"-c", command});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     harness::expectSameBytes(run.out, trace);
   }
