@@ -396,6 +396,17 @@ void schedule(replay& run, int n, int64_t from) {
   generatorTrace::countAttempt(run.timeArray, run.st[n].arrivalTimeSlot);
 }
 
+// The trace ends before a draw, where it may stop. When the word due is not a number the
+// program stops at this draw, and the run ends here too; the replay ends either way, so the
+// word is not missed.
+[[noreturn]] void stopBeforeDraw(replay& run) {
+  if (!run.numbers.take()) {
+    std::string message = run.numbers.stopMessage();
+    if (!message.empty()) throw numbersStopped{std::move(message)};
+  }
+  throw traceStopped{};
+}
+
 // --- Lines of other stations ---
 
 // Whether station m has a line in slot s after station n's: all stations have one in slot 0,
@@ -473,7 +484,7 @@ void expectFileBackoff(replay& run, int n, int64_t s) {
   lineNote note = noteFor(run, noteKind::fileBackoff, n, s);
   // A trace that may stop here stops before the program's draw; one that may not is told the
   // line due, with the number it takes.
-  if (atTraceEnd(run) && mayStopHere(run)) throw traceStopped{};
+  if (atTraceEnd(run) && mayStopHere(run)) stopBeforeDraw(run);
   note.number = takeNumber(run);
   contention::applyBackoff(station, note.number.value, noTables);
   schedule(run, n, s);
@@ -906,7 +917,7 @@ void replayGeneratorBackoff(replay& run, int n, int64_t slot) {
   // read ends just before it. A trace that may not stop here is told the line due, with the
   // number it takes.
   run.statistics.endsAtNumberRead = atTraceEnd(run);
-  if (atTraceEnd(run) && mayStopHere(run)) throw traceStopped{};
+  if (atTraceEnd(run) && mayStopHere(run)) stopBeforeDraw(run);
   note.number = takeNumber(run);
   note.modOperand = generatorTrace::generatorModOperand(c);
   note.upperEnd = note.number.value % note.modOperand;

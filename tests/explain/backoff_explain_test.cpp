@@ -709,9 +709,9 @@ TEST_P(ExplainRunStoppedByItsNumbers, IsRightAsFarAsItGoes) {
   ASSERT_EQ(program.exitStatus, 1);
   const std::string wordMessage = "Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal integer";
   ASSERT_EQ(program.err, std::string(row.program->name) + ": " + wordMessage + "\n");
-  for (const char* comparison : {"--exact", "--numbers=Lumaro_part1_rn.txt"}) {
-    SCOPED_TRACE(comparison);
-    harness::runResult run = shop.explain({comparison, row.program->name}, program.out);
+  for (const char* option : {"--exact", "--numbers=Lumaro_part1_rn.txt", "--partial"}) {
+    SCOPED_TRACE(option);
+    harness::runResult run = shop.explain({option, row.program->name}, program.out);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(withoutNotes(run.out), program.out);
     EXPECT_EQ(run.err,
