@@ -24,7 +24,7 @@ const char* const programName = "backoff-explain";
 namespace {
 
 constexpr commandLine::programDescription description{
-    "backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]",
+    "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]",
     "Check a trace line by line and show the arithmetic behind every line.\n"
     "\n"
     "PROGRAM is the program that printed the trace: pt1b-solver, pt1ab-solver,\n"
@@ -34,18 +34,23 @@ constexpr commandLine::programDescription description{
     "The trace is printed again as it came; each line that records a decision is\n"
     "followed by a tab, \"# \" and the reason. The first line that breaks the rules\n"
     "is reported on standard error with the line that was due, and exit status 1.\n"
+    "A trace that ends before the run does is wrong, unless --partial is given or\n"
+    "the program is backoff-trace5, whose run has no end of its own.\n"
     "\n"
     "  --numbers FILE  the random-number file (default: Lumaro_part1_rn.txt)\n"
     "  --exact         compare lines byte for byte; by default runs of blanks and tabs\n"
     "                  count as one blank and trailing blanks and a CR are ignored\n"
+    "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"};
 
 constexpr int numbersOption = 'n';
 constexpr int exactOption = 'x';
+constexpr int partialOption = 'p';
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
+                              {"partial", no_argument, nullptr, partialOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -58,6 +63,7 @@ struct invocation {
   const char* traceName;
   const char* numbersName;
   traceCheck::lineComparison comparison;
+  bool partial;  // the trace may stop after any whole line
 };
 
 std::string programList() {
@@ -71,12 +77,14 @@ std::string programList() {
 
 invocation parseArguments(int argc, char* argv[]) {
   invocation given{nullptr, standardInputName, contention::file,
-                   traceCheck::lineComparison::asWritten};
+                   traceCheck::lineComparison::asWritten, false};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
     } else if (option == exactOption) {
       given.comparison = traceCheck::lineComparison::exact;
+    } else if (option == partialOption) {
+      given.partial = true;
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }
@@ -95,18 +103,66 @@ invocation parseArguments(int argc, char* argv[]) {
   return given;
 }
 
-// The numbers of the random-number file, taken by the simulators' own rules and messages.
+// The numbers of the random-number file, taken by the simulators' own rules and messages. A
+// word that is not a number is handed to the replay, which decides whether the trace ends
+// there as the program does; an empty file, a failed read and an exhausted file are the
+// stream's own business.
 class fileNumbers : public traceCheck::numberSource {
  public:
   explicit fileNumbers(contention::numberStream& stream) : stream(stream) {}
   std::optional<traceCheck::numberTaken> take() override {
+    if (!stream.reuseWarned) {
+      const contention::numberWord word = contention::takeWord(stream);
+      if (word.status == contention::wordStatus::number) {
+        stream.numFromFile = word.value;
+        return traceCheck::numberTaken{word.value, stream.wordsTaken, false};
+      }
+      if (word.status != contention::wordStatus::endOfFile &&
+          word.status != contention::wordStatus::readFailed) {
+        stopped = contention::invalidWordMessage(stream, word);
+        return std::nullopt;
+      }
+    }
+    // The end of the file, or a failed read, is found again by the stream's own reader.
     const int32_t value = contention::readNumber(stream);
     return traceCheck::numberTaken{value, stream.wordsTaken, stream.reuseWarned};
   }
+  std::string stopMessage() const override { return stopped; }
 
  private:
   contention::numberStream& stream;
+  std::string stopped;
 };
+
+// How the trace may end: a run without end of its own may be cut anywhere, as may any trace
+// with --partial; otherwise the trace follows the run to its end.
+traceCheck::traceEnd traceEndOf(const invocation& given) {
+  if (given.partial || traceCheck::runsWithoutEnd(*given.program)) {
+    return traceCheck::traceEnd::atAnyLine;
+  }
+  return traceCheck::traceEnd::byItsRules;
+}
+
+// The note on standard error for a trace that obeys the rules but not to the end of its run.
+void noteWhereTheTraceStops(const std::string& traceName, const invocation& given,
+                            const traceCheck::replayResult& result) {
+  constexpr std::string_view obeys = "; every line up to there follows the rules";
+  if (!result.stoppedByNumbers.empty()) {
+    contention::flushOutput();
+    const std::string where =
+        result.lines == 0 ? "the trace is empty, and the run stops before it prints a line: "
+                          : "the trace stops after line " + std::to_string(result.lines) +
+                                ", where the run stops: ";
+    contention::warn(traceName + ": " + where + result.stoppedByNumbers +
+                     (result.lines == 0 ? "" : std::string(obeys)));
+  } else if (result.stoppedEarly) {
+    contention::flushOutput();
+    contention::warn(traceName + ": the trace stops after line " + std::to_string(result.lines) +
+                     (traceCheck::runsWithoutEnd(*given.program) ? "; the run has no end of its own"
+                                                                 : ", before the end of the run") +
+                     std::string(obeys));
+  }
+}
 
 // Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
 // line stays at its end.
@@ -144,18 +200,11 @@ int main(int argc, char* argv[]) {
   fileNumbers taken(numbers);
   printedExplanations sink;
   const traceCheck::replayResult result = traceCheck::replayTrace(
-      *given.program, traceLines, taken, sink, {given.comparison, traceCheck::traceEnd::atAnyLine});
+      *given.program, traceLines, taken, sink, {given.comparison, traceEndOf(given)});
   if (result.fault) {
     commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
-  if (result.stoppedEarly) {
-    contention::flushOutput();
-    contention::warn(commandLine::quotedName(trace.name) + ": the trace stops after line " +
-                     std::to_string(result.lines) +
-                     (traceCheck::runsWithoutEnd(*given.program) ? "; the run has no end of its own"
-                                                                 : ", before the end of the run") +
-                     "; every line up to there follows the rules");
-  }
+  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
   contention::closeNumberStream(numbers);
   return contention::finishOutput();
 }

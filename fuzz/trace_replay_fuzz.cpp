@@ -1,14 +1,18 @@
 // libFuzzer target of the trace replay behind backoff-explain and of its line reader.
 //
-// The input is a trace with a short preamble: its first byte picks the program, the comparison
-// and how the trace may end; the rest of the first line is the random-number file (its
-// decimal numbers, anything else skipped); the rest of the input is the trace. The replay must
-// never fail other than by a traceFault, and its result must hold together:
+// The input is a trace with a short preamble: its first byte picks the program, the comparison,
+// how the trace may end and whether a word that is not a number follows the numbers; the rest
+// of the first line is the random-number file (its decimal numbers, anything else skipped);
+// the rest of the input is the trace. The replay must never fail other than by a traceFault,
+// and its result must hold together:
 //   - every line it explains has a note that fits noteRoom;
 //   - a fault lies at most one line past the lines taken;
 //   - the lines before a fault are a valid trace that stops early, explained line by line
 //     the same way again;
-//   - a trace that obeys byte for byte also obeys as written.
+//   - a trace that obeys byte for byte also obeys as written;
+//   - a trace that obeys to the end of its run also obeys when it may stop after any line, and
+//     neither it nor one that ends at the word that is not a number is said to stop early;
+//   - a trace that ends at that word has been taken whole.
 // The trace is also read through explain's descriptorLines from a memory file, which must give
 // exactly the lines that splitting the bytes in memory gives.
 #include <sys/mman.h>
@@ -84,10 +88,18 @@ struct replayed {
   int64_t explained;
 };
 
-replayed replayIn(std::string_view trace, const std::vector<int32_t>& numbers,
-                  const traceProgram& program, const replayOptions& options) {
+// The message of the word that is not a number, when the numbers end with one.
+constexpr const char* badWordMessage = "numbers:1: word 9 \"x\" is not a decimal integer";
+
+struct numberFile {
+  std::vector<int32_t> numbers;
+  bool endsWithBadWord;
+};
+
+replayed replayIn(std::string_view trace, const numberFile& file, const traceProgram& program,
+                  const replayOptions& options) {
   stringLines lines(trace);
-  listedNumbers taken(numbers);
+  listedNumbers taken(file.numbers, file.endsWithBadWord ? badWordMessage : "");
   formattedNotes sink;
   replayResult result = replayTrace(program, lines, taken, sink, options);
   return {result, sink.explained};
@@ -100,11 +112,30 @@ std::string_view firstLines(std::string_view trace, int64_t lineCount) {
   return trace.substr(0, end);
 }
 
-void checkReplay(std::string_view trace, const std::vector<int32_t>& numbers,
-                 const traceProgram& program, const replayOptions& options) {
+int64_t lineCount(std::string_view trace) {
+  stringLines lines(trace);
+  traceLine line{};
+  int64_t count = 0;
+  while (lines.next(line)) ++count;
+  return count;
+}
+
+void checkReplay(std::string_view trace, const numberFile& numbers, const traceProgram& program,
+                 const replayOptions& options) {
   const replayed run = replayIn(trace, numbers, program, options);
   if (!run.result.fault) {
     require(run.explained == run.result.lines, "every line taken is explained");
+    const bool endsAtTheWord = !run.result.stoppedByNumbers.empty();
+    require(!endsAtTheWord || numbers.endsWithBadWord, "only a word that is not a number stops");
+    require(!endsAtTheWord || run.result.lines == lineCount(trace),
+            "a trace that ends at the word is taken whole");
+    require(!endsAtTheWord || !run.result.stoppedEarly, "the run ends at the word");
+    if (options.end == traceEnd::byItsRules) {
+      require(!run.result.stoppedEarly, "a trace that follows its run does not stop early");
+      const replayed cut =
+          replayIn(trace, numbers, program, {options.comparison, traceEnd::atAnyLine});
+      require(!cut.result.fault, "a trace that follows its run may also be cut");
+    }
     if (options.comparison == lineComparison::exact) {
       const replayed asWritten =
           replayIn(trace, numbers, program, {lineComparison::asWritten, options.end});
@@ -166,13 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       (selector / 5) % 2 == 0 ? lineComparison::exact : lineComparison::asWritten;
   constexpr traceEnd ends[] = {traceEnd::atAnyLine, traceEnd::byItsRules, traceEnd::stoppedEarly};
   const traceEnd end = ends[(selector / 10) % 3];
+  const bool endsWithBadWord = (selector / 30) % 2 == 1;
 
   const std::size_t firstNewline = input.find('\n');
   const std::string_view numberLine =
       input.substr(1, firstNewline == std::string_view::npos ? input.size() : firstNewline - 1);
   const std::string_view trace =
       firstNewline == std::string_view::npos ? std::string_view() : input.substr(firstNewline + 1);
-  const std::vector<int32_t> numbers = numbersOf(numberLine);
+  const numberFile numbers{numbersOf(numberLine), endsWithBadWord};
 
   checkReplay(trace, numbers, program, {comparison, end});
   checkReader(trace);

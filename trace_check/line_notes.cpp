@@ -1,6 +1,8 @@
 #include "line_notes.h"
 
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "output.h"
@@ -15,15 +17,16 @@ using contention::append;
 // shown as a power.
 constexpr int64_t widestWrittenExponent = 30;
 
+// "the 7th number of the file, 3"
 char* appendNumberTaken(char* at, const numberTaken& number) {
-  at = append(at, "number ");
-  at = append(at, number.position);
-  at = append(at, " = ");
+  at = append(at, "the ");
+  at = appendOrdinal(at, number.position);
+  at = append(at, " number of the file, ");
   at = append(at, int64_t{number.value});
   return number.reused ? append(at, " (reused)") : at;
 }
 
-// "slot S, collision C, number P = R: "
+// "slot S, collision C, the Pth number of the file, R: "
 char* appendDrawStart(char* at, const lineNote& note) {
   at = append(at, "slot ");
   at = append(at, note.slot);
@@ -34,7 +37,7 @@ char* appendDrawStart(char* at, const lineNote& note) {
   return append(at, ": ");
 }
 
-// slot S, collision C, number P = R: S + 1 + (R mod 2^C) = T
+// slot S, collision C, the Pth number of the file, R: S + 1 + (R mod 2^C) = T
 char* appendFileBackoff(char* at, const lineNote& note) {
   at = appendDrawStart(at, note);
   at = append(at, note.slot);
@@ -50,7 +53,8 @@ char* appendFileBackoff(char* at, const lineNote& note) {
   return append(at, note.target);
 }
 
-// slot S, collision C, number P = R: S + 1 + b, b in 0..(R mod 2^C - 1) = 0..U, b = B
+// slot S, collision C, the Pth number of the file, R: S + 1 + b, b in 0..(R mod 2^C - 1) = 0..U,
+// b = B
 char* appendGeneratorBackoff(char* at, const lineNote& note) {
   at = appendDrawStart(at, note);
   at = append(at, note.slot);
@@ -123,6 +127,28 @@ char* appendFirstSuccesses(char* at, const lineNote& note) {
 }
 
 }  // namespace
+
+char* appendOrdinal(char* at, int64_t n) {
+  at = append(at, n);
+  const int64_t lastTwo = n % 100;
+  if (lastTwo >= 11 && lastTwo <= 13) return append(at, "th");
+  switch (n % 10) {
+    case 1: return append(at, "st");
+    case 2: return append(at, "nd");
+    case 3: return append(at, "rd");
+    default: return append(at, "th");
+  }
+}
+
+std::string ordinalWord(int64_t n) {
+  constexpr std::string_view words[] = {"first", "second",  "third",  "fourth", "fifth",
+                                        "sixth", "seventh", "eighth", "ninth",  "tenth"};
+  if (n >= 1 && n <= static_cast<int64_t>(std::size(words))) {
+    return std::string(words[n - 1]);
+  }
+  std::array<char, contention::numberRoom + 2> room{};
+  return {room.data(), appendOrdinal(room.data(), n)};
+}
 
 char* appendNote(char* at, const lineNote& note) {
   switch (note.kind) {

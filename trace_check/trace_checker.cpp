@@ -14,6 +14,7 @@ bool stringLines::next(traceLine& line) {
 }
 
 std::optional<numberTaken> listedNumbers::take() {
+  if (taken == numbers.size() && !badWord.empty()) return std::nullopt;
   if (numbers.empty()) return std::nullopt;
   if (taken < numbers.size()) {
     ++taken;

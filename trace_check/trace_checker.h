@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "trace_replay.h"
@@ -30,14 +31,19 @@ class stringLines : public lineSource {
   std::string_view rest;
 };
 
-// The numbers of a file given as a list; the last one is reused once the list runs out.
+// The numbers of a file given as a list; the last one is reused once the list runs out. With
+// a message for a word that is not a number, that word follows the list instead: the draw
+// after the list's last number stops the run with the message.
 class listedNumbers : public numberSource {
  public:
-  explicit listedNumbers(const std::vector<int32_t>& numbers) : numbers(numbers) {}
+  explicit listedNumbers(const std::vector<int32_t>& numbers, std::string badWord = {})
+      : numbers(numbers), badWord(std::move(badWord)) {}
   std::optional<numberTaken> take() override;
+  std::string stopMessage() const override { return badWord; }
 
  private:
   const std::vector<int32_t>& numbers;
+  std::string badWord;
   std::size_t taken = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "trace_replay.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "backoff.h"
 #include "generator_backoff.h"
 #include "line_notes.h"
@@ -41,6 +44,12 @@ struct faultFound {
 // A trace that may stop early has ended at a place where it may.
 struct traceStopped {};
 
+// The trace has ended where the program stops at a word of the random-number file that is not
+// a number.
+struct numbersStopped {
+  std::string message;
+};
+
 // The line due next, for messages: the line itself or a description of what is due, and why.
 struct dueLine {
   std::string_view text;
@@ -62,6 +71,13 @@ struct replay {
   int64_t lineNumber = 0;      // lines taken
   bool cutAllowedHere = true;  // the program wrote out its buffer after the line taken last
 
+  // Where the run stands, for the message of a trace that ends too soon.
+  int64_t slotExamined = 0;      // the slot whose header was taken last
+  int32_t successesTaken = 0;    // successes whose line the trace holds
+  int64_t lastSuccessSlot = -1;  // the slot of the latest of them
+  bool runEnding = false;        // the success that ends the run is printed; its closer is due
+  std::string reportDue{};       // pt1c-solver: the report that is due
+
   std::array<stations, mostStations> st{};
   std::array<int64_t, mostStations> scheduledIn{};  // the slot of each station's latest draw
   generatorTrace::pendingSlotCounts timeArray{};
@@ -82,9 +98,13 @@ std::string reasonOf(const dueLine& due) {
   return due.note != nullptr ? noteText(*due.note) : std::string(due.why);
 }
 
-[[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found) {
+[[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found, std::string reason) {
   throw faultFound{{line, due.isLine ? quoted(due.text) : std::string(due.text), std::move(found),
-                    reasonOf(due)}};
+                    std::move(reason)}};
+}
+
+[[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found) {
+  faultAt(line, due, std::move(found), reasonOf(due));
 }
 
 bool lookAhead(replay& run) {
@@ -97,11 +117,57 @@ bool lookAhead(replay& run) {
 
 bool atTraceEnd(replay& run) { return !lookAhead(run); }
 
+// Whether the trace may end after the line taken last, by the options.
+bool mayStopHere(const replay& run) {
+  return (run.options.end == traceEnd::stoppedEarly && run.cutAllowedHere) ||
+         (run.options.end == traceEnd::atAnyLine && run.lineNumber > 0);
+}
+
+// "success 5 of 6 in slot 26; the run goes on to the sixth"
+std::string successesSoFar(const replay& run) {
+  const int32_t toEnd = run.program.stationsExamined;
+  if (run.successesTaken == 0) {
+    return "slot " + std::to_string(run.slotExamined) +
+           ", no success yet; the run goes on to the " + ordinalWord(toEnd) + " success";
+  }
+  std::string text = "success " + std::to_string(run.successesTaken) + " of " +
+                     std::to_string(toEnd) + " in slot " + std::to_string(run.lastSuccessSlot);
+  if (run.runEnding) return text + "; a line of hyphens and an empty line end the run";
+  if (run.slotExamined > run.lastSuccessSlot) {
+    text += ", now slot " + std::to_string(run.slotExamined);
+  }
+  return text + "; the run goes on to the " + ordinalWord(run.successesTaken + 1);
+}
+
+// Where the run stands when the trace ends too soon.
+std::string whereTheRunStands(const replay& run) {
+  switch (run.program.kind) {
+    case traceKind::slotTrace:
+    case traceKind::reportedTrace: return successesSoFar(run);
+    case traceKind::finalReport: return run.reportDue;
+    case traceKind::generatorTrace: break;
+  }
+  const std::string slot = std::to_string(run.slotExamined);
+  if (run.runEnding) {
+    return "the first success, in slot " + slot +
+           ", ends the run after a line of hyphens and an empty line";
+  }
+  if (runsWithoutEnd(run.program)) return "slot " + slot + "; the run has no end of its own";
+  const std::string lastSlot = std::to_string(run.program.slotLimit - 1);
+  return "no success in slots 0 to " + slot +
+         "; the run goes on to its first success or to the end of slot " + lastSlot;
+}
+
 [[noreturn]] void traceEndsWhereDue(const replay& run, const dueLine& due) {
-  const bool mayStop = (run.options.end == traceEnd::stoppedEarly && run.cutAllowedHere) ||
-                       (run.options.end == traceEnd::atAnyLine && run.lineNumber > 0);
-  if (mayStop) throw traceStopped{};
-  faultAt(run.lineNumber + 1, due, run.lineNumber == 0 ? "an empty trace" : "the end of the trace");
+  if (mayStopHere(run)) throw traceStopped{};
+  if (run.lineNumber == 0) faultAt(1, due, "an empty trace");
+  faultAt(run.lineNumber + 1, due, "the end of the trace", whereTheRunStands(run));
+}
+
+// The next line, looked at but not taken, as a message shows it.
+std::string nextLineFound(const replay& run) {
+  return run.next.tooLong ? std::string("a line longer than any of a trace")
+                          : quoted(run.next.text);
 }
 
 // The line found, quoted, and said to be cut when the trace ends inside it.
@@ -184,21 +250,47 @@ formDifference formDifferenceOf(replay& run, std::string_view found, std::string
   return difference;
 }
 
+// What a wrong line is told when its blanks and leading zeros are not what is wrong with it.
+struct wrongLineReasons {
+  // A line the program prints in other circumstances, which only the place of a blank tells
+  // from the line due: found byte for byte (a CR at its end aside), it is wrong however lines
+  // are compared, for this reason.
+  std::string_view otherForm;
+  std::string_view otherFormReason;
+  // The reason for any other wrong line, or empty for the note's; nullptr: the note's.
+  std::string (*reasonOf)(replay& run, const lineNote& note, std::string_view found) = nullptr;
+};
+
+std::string_view withoutCarriageReturn(std::string_view text) {
+  return text.ends_with('\r') ? text.substr(0, text.size() - 1) : text;
+}
+
 void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
-                std::string_view why = {}) {
+                std::string_view why = {}, const wrongLineReasons& reasons = {}) {
   const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
   const traceLine line = takeLine(run, due, cutAllowedAfter);
+  if (!reasons.otherForm.empty() && withoutCarriageReturn(line.text) == reasons.otherForm) {
+    faultAt(run.lineNumber, due, foundText(line), std::string(reasons.otherFormReason));
+  }
   if (!sameLine(run, line.text, expected)) {
-    wrongLine(run, due, line, formDifferenceOf(run, line.text, expected));
+    const formDifference difference = formDifferenceOf(run, line.text, expected);
+    if (reasons.reasonOf != nullptr && reasonOfDifference(run, difference).empty()) {
+      // The reason may build lines of its own in run.expected, where the line due is.
+      const std::string lineDue(expected);
+      std::string reason = reasons.reasonOf(run, note, line.text);
+      if (!reason.empty()) {
+        faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
+      }
+      wrongLine(run, {lineDue, true, why, due.note}, line, difference);
+    }
+    wrongLine(run, due, line, difference);
   }
   run.sink.explain(line, note);
 }
 
 void expectEndOfTrace(replay& run, std::string_view why) {
   if (atTraceEnd(run)) return;
-  faultAt(
-      run.lineNumber + 1, {"the end of the trace", false, why, nullptr},
-      run.next.tooLong ? std::string("a line longer than any of a trace") : quoted(run.next.text));
+  faultAt(run.lineNumber + 1, {"the end of the trace", false, why, nullptr}, nextLineFound(run));
 }
 
 std::string_view built(replay& run, const char* end) {
@@ -247,6 +339,7 @@ reportLines successReport(replay& run, int n, int64_t s) {
 void expectSlotHeader(replay& run, int64_t slot) {
   expectLine(run, hyphens, false, run.none, "every slot begins with a line of hyphens");
   expectLine(run, headerLine(run, slot), true, run.none, "the slots come one after another");
+  run.slotExamined = slot;
 }
 
 constexpr std::string_view closerReason =
@@ -278,11 +371,20 @@ void expectLastSlotCloser(replay& run, int64_t slot) {
   run.statistics.lastSlotClosed = slot;
 }
 
+// The next number of the file for a draw. A word that is not a number stops the run there, as
+// it stops the program: the trace must end there too.
 numberTaken takeNumber(replay& run) {
   std::optional<numberTaken> number = run.numbers.take();
   if (!number) {
-    faultAt(run.lineNumber + 1, {"a backoff line", false, "", nullptr},
-            "that it takes a number, but the random-number file holds none");
+    std::string message = run.numbers.stopMessage();
+    if (message.empty()) {
+      faultAt(run.lineNumber + 1, {"a backoff line", false, "", nullptr},
+              "that it takes a number, but the random-number file holds none");
+    }
+    if (atTraceEnd(run)) throw numbersStopped{std::move(message)};
+    faultAt(
+        run.lineNumber + 1, {"the end of the trace", false, "", nullptr}, nextLineFound(run),
+        "the run stops here, at a word of the random-number file that is not a number: " + message);
   }
   ++run.statistics.numbersRead;
   if (number->reused) run.statistics.numbersReused = true;
@@ -294,20 +396,214 @@ void schedule(replay& run, int n, int64_t from) {
   generatorTrace::countAttempt(run.timeArray, run.st[n].arrivalTimeSlot);
 }
 
+// The trace ends before a draw, where it may stop. When the word due is not a number the
+// program stops at this draw, and the run ends here too; the replay ends either way, so the
+// word is not missed.
+[[noreturn]] void stopBeforeDraw(replay& run) {
+  if (!run.numbers.take()) {
+    std::string message = run.numbers.stopMessage();
+    if (!message.empty()) throw numbersStopped{std::move(message)};
+  }
+  throw traceStopped{};
+}
+
+// --- Lines of other stations ---
+
+// Whether station m has a line in slot s after station n's: all stations have one in slot 0,
+// and later those scheduled in the slot, in increasing number.
+bool hasLineAfter(const replay& run, int m, int n, int64_t s) {
+  return m > n && m < run.program.stationsExamined && (s == 0 || run.st[m].arrivalTimeSlot == s);
+}
+
+// The station whose line follows station n's in slot s, or -1.
+int stationAfter(const replay& run, int n, int64_t s) {
+  for (int m = n + 1; m < run.program.stationsExamined; ++m) {
+    if (hasLineAfter(run, m, n, s)) return m;
+  }
+  return -1;
+}
+
+// Whether the line found begins as station m's line does, blanks aside.
+bool beginsAsStationLine(replay& run, std::string_view found, int m) {
+  std::array<char, 64> startText{};
+  char* at = contention::append(startText.data(), contention::stationStr);
+  at = contention::append(contention::append(at, int64_t{m}), ":");
+  const std::string_view start(startText.data(), static_cast<std::size_t>(at - startText.data()));
+  return withoutBlanks(found, run.foundRoom).starts_with(withoutBlanks(start, run.partRoom));
+}
+
+// Station n's line is due and the line found has its draw but station m's number: the stations
+// come in another order, or are counted from 1. Empty when m has no line in the slot and is
+// not the station after n.
+std::string reasonOfOtherNumber(const replay& run, int n, int m, int64_t s) {
+  const std::string due = "station " + std::to_string(n) + " is due: stations are ";
+  const std::string stations = ", 0 to " + std::to_string(run.program.stationsExamined - 1);
+  // A trace that counts from 1 shows it first at station 0's line of slot 0.
+  if (m == n + 1 && ((n == 0 && s == 0) || m == run.program.stationsExamined)) {
+    return due + "numbered from 0" + stations;
+  }
+  if (hasLineAfter(run, m, n, s)) return due + "examined in increasing number" + stations;
+  return {};
+}
+
+// Station n's line is due and the line found is station m's, the one due after it.
+std::string reasonOfLineDueNext(const replay& run, int n, int m) {
+  return "station " + std::to_string(n) + " is due: the line found is station " +
+         std::to_string(m) + "'s, the one due after it; stations are examined in increasing " +
+         "number, 0 to " + std::to_string(run.program.stationsExamined - 1);
+}
+
 // --- The file-driven traces of pt1b-solver and pt1ab-solver ---
+
+// A wrong backoff line that would be right for another station of the slot says so.
+std::string reasonOfFileBackoff(replay& run, const lineNote& note, std::string_view found) {
+  const int n = note.station;
+  for (int m = 0; m <= run.program.stationsExamined; ++m) {
+    if (m == n) continue;
+    const std::string withNumber(backoffLine(run, m, note.target, note.collisions));
+    if (!sameLine(run, found, withNumber)) continue;
+    std::string reason = reasonOfOtherNumber(run, n, m, note.slot);
+    if (!reason.empty()) return reason;
+  }
+  const int next = stationAfter(run, n, note.slot);
+  if (next < 0 || !beginsAsStationLine(run, found, next)) return {};
+  // The next station's draw takes the next number. The replay ends at this line, so the
+  // number is not missed.
+  const std::optional<numberTaken> number = run.numbers.take();
+  if (!number) return {};
+  stations station = run.st[next];
+  contention::applyBackoff(station, number->value, noTables);
+  if (!sameLine(run, found, backoffLine(run, next, station.arrivalTimeSlot, station.collisions))) {
+    return {};
+  }
+  return reasonOfLineDueNext(run, n, next);
+}
 
 void expectFileBackoff(replay& run, int n, int64_t s) {
   stations& station = run.st[n];
   lineNote note = noteFor(run, noteKind::fileBackoff, n, s);
-  // A trace that stops here stops before the program's draw.
-  if (atTraceEnd(run)) traceEndsWhereDue(run, {"a backoff line", false, "", &note});
+  // A trace that may stop here stops before the program's draw; one that may not is told the
+  // line due, with the number it takes.
+  if (atTraceEnd(run) && mayStopHere(run)) stopBeforeDraw(run);
   note.number = takeNumber(run);
   contention::applyBackoff(station, note.number.value, noTables);
   schedule(run, n, s);
   note.collisions = station.collisions;
   note.backoff = station.backoff;
   note.target = station.arrivalTimeSlot;
-  expectLine(run, backoffLine(run, n, station.arrivalTimeSlot, station.collisions), true, note);
+  expectLine(run, backoffLine(run, n, station.arrivalTimeSlot, station.collisions), true, note, {},
+             {{}, {}, reasonOfFileBackoff});
+}
+
+// The success line has been taken.
+void successTaken(replay& run, int64_t s) {
+  ++run.successesTaken;
+  run.lastSuccessSlot = s;
+}
+
+// The marker that only the place of a blank tells from this one, or empty.
+std::string_view confusableMarker(std::string_view marker) {
+  if (marker == contention::successMarker) return contention::finalMarker;
+  if (marker == contention::finalMarker) return contention::successMarker;
+  return {};
+}
+
+// Which marker a success takes: "success 5 of 6 takes "...": the final marker is for the sixth".
+std::string reasonOfMarker(const lineNote& note, std::string_view marker) {
+  const std::string takes = "success " + std::to_string(note.successes) + " of " +
+                            std::to_string(note.successesToEnd) + " takes " +
+                            quoted(withoutNewline(marker)) + ": ";
+  const std::string last = ordinalWord(note.successesToEnd);
+  if (marker == contention::finalMarker) {
+    return takes + "the ordinary marker is for the successes before the " + last;
+  }
+  return takes + "the final marker is for the " + last;
+}
+
+// A line that ends with a marker, and what the same line with the confusable marker is told.
+struct markedLine {
+  std::string otherForm;
+  std::string otherFormReason;
+};
+
+markedLine confusableForm(std::string_view lineStart, std::string_view marker,
+                          const lineNote& note) {
+  const std::string_view other = confusableMarker(marker);
+  if (other.empty()) return {};
+  return {std::string(lineStart) + std::string(withoutNewline(other)),
+          reasonOfMarker(note, marker)};
+}
+
+// The duration of a slot as it is written: "51.2".
+std::string slotDuration() {
+  std::array<char, 32> text{};
+  const char* end =
+      std::to_chars(text.data(), text.data() + text.size(), contention::timeInterval).ptr;
+  return {text.data(), static_cast<std::size_t>(end - text.data())};
+}
+
+// The time of slot s in microseconds, exactly: "204.8" for slot 4, "256" for slot 5.
+std::string exactSlotTime(int64_t s) {
+  std::string digits;
+  std::size_t decimals = 0;
+  bool afterPoint = false;
+  for (char c : slotDuration()) {
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    digits += c;
+    if (afterPoint) ++decimals;
+  }
+  int64_t scaled = 0;
+  if (__builtin_mul_overflow(s, std::stoll(digits), &scaled)) return "?";
+  std::string text = std::to_string(scaled);
+  if (text.size() <= decimals) text.insert(0, decimals + 1 - text.size(), '0');
+  text.insert(text.size() - decimals, ".");
+  while (text.ends_with('0')) text.pop_back();
+  if (text.ends_with('.')) text.pop_back();
+  return text;
+}
+
+// The time between "which is " and " micro seconds" of a slot line, blanks around it aside.
+std::string_view timeIn(std::string_view line) {
+  const std::size_t start = line.find(contention::reportWhichIs);
+  if (start == std::string_view::npos) return {};
+  line.remove_prefix(start + contention::reportWhichIs.size());
+  while (line.starts_with(' ') || line.starts_with('\t')) line.remove_prefix(1);
+  const std::size_t end = line.find(' ');
+  return line.substr(0, end == std::string_view::npos ? line.size() : end);
+}
+
+// A wrong time of a success report: "4 x 51.2 = 204.8, printed with at most six significant
+// digits", the printed form when it differs, and whether the time found is the same time
+// written out in full. Empty when the slot and time are right and something after them is
+// wrong: the note says then which success it is.
+std::string reasonOfSuccessTime(replay& run, const lineNote& note, std::string_view found) {
+  const std::string slotLine(successReport(run, note.station, note.slot).slotLine);
+  const std::string_view dueAsWritten = asWritten(slotLine, textPart::fragment, run.expectedRoom);
+  if (asWritten(found, textPart::wholeLine, run.foundRoom).starts_with(dueAsWritten)) return {};
+  const std::string printed(timeIn(slotLine));
+  const std::string exact = exactSlotTime(note.slot);
+  std::string reason = std::to_string(note.slot) + " x " + slotDuration() + " = " + exact +
+                       ", printed with at most six significant digits";
+  if (printed != exact) reason += " as " + printed;
+  const std::string_view foundTime = timeIn(found);
+  double value = 0;
+  const auto [end, error] = std::from_chars(foundTime.data(), foundTime.data() + foundTime.size(),
+                                            value, std::chars_format::fixed);
+  const double time = static_cast<double>(note.slot) * contention::timeInterval;
+  const bool sameTime = !foundTime.empty() && error == std::errc{} &&
+                        end == foundTime.data() + foundTime.size() && value - time <= 0.5 &&
+                        time - value <= 0.5;
+  if (sameTime && foundTime != printed) {
+    if (printed.find('e') != std::string::npos) {
+      reason += "; " + std::string(foundTime) + " is in fixed notation";
+    } else if (foundTime.size() > printed.size()) {
+      reason += "; " + std::string(foundTime) + " is the same time with more digits";
+    }
+  }
+  return reason;
 }
 
 lineNote successNote(replay& run, int n, int64_t s) {
@@ -321,16 +617,19 @@ lineNote successNote(replay& run, int n, int64_t s) {
 void expectReportedSuccess(replay& run, int n, int64_t s, const lineNote& note) {
   const reportLines report = successReport(run, n, s);
   expectLine(run, report.stationLine, false, note);
+  successTaken(run, s);
   std::string_view marker = contention::successMarker;
   if (run.successes == 1) {
     marker = firstMarker;
   } else if (note.end == runEnd::allSucceeded) {
     marker = contention::finalMarker;
   }
-  char* at = contention::append(run.expected.data(), report.slotLine);
   lineNote timeNote = note;
   timeNote.kind = noteKind::successTime;
-  expectLine(run, built(run, contention::append(at, withoutNewline(marker))), false, timeNote);
+  const markedLine confusable = confusableForm(report.slotLine, marker, timeNote);
+  char* at = contention::append(run.expected.data(), report.slotLine);
+  expectLine(run, built(run, contention::append(at, withoutNewline(marker))), false, timeNote, {},
+             {confusable.otherForm, confusable.otherFormReason, reasonOfSuccessTime});
 }
 
 // Returns whether this success ended the run.
@@ -343,14 +642,24 @@ bool expectFileSuccess(replay& run, int n, int64_t s) {
   } else {
     std::string_view marker = last ? contention::finalMarker : contention::successMarker;
     if (n == 0) marker = stationZeroMarker;
-    expectLine(run, successLine(run, n, marker), false, note);
+    const std::string start(successLine(run, n, ""));
+    const markedLine confusable = confusableForm(start, marker, note);
+    expectLine(run, successLine(run, n, marker), false, note, {},
+               {confusable.otherForm, confusable.otherFormReason});
+    successTaken(run, s);
   }
   if (!last) return false;
+  run.runEnding = true;
   constexpr std::string_view why = "a line of hyphens and an empty line follow the last success";
   expectLine(run, hyphens, false, run.none, why);
   expectLine(run, "", true, run.none, why);
   expectEndOfTrace(run, "the sixth success ended the run");
   return true;
+}
+
+// "slot 9 is the last slot examined"
+std::string lastSlotExamined(const replay& run) {
+  return "slot " + std::to_string(run.program.slotLimit - 1) + " is the last slot examined";
 }
 
 void replayFileDrivenTrace(replay& run) {
@@ -371,10 +680,28 @@ void replayFileDrivenTrace(replay& run) {
     }
     expectLastSlotCloser(run, s);
   }
-  expectEndOfTrace(run, "the run examines no slot after this one");
+  expectEndOfTrace(run, lastSlotExamined(run));
 }
 
 // --- The report of pt1c-solver ---
+
+// The report due and each station's first success, for a report that is missing or wrong.
+std::string reportDue(replay& run, const lineNote& note) {
+  const std::string slotLine(successReport(run, note.station, note.slot).slotLine);
+  return "the report is due: slot " + std::to_string(note.slot) + ", station " +
+         std::to_string(note.station) + ", " + std::string(timeIn(slotLine)) + " micro seconds; " +
+         noteText(note);
+}
+
+std::string reasonOfReport(replay& run, const lineNote& /*note*/, std::string_view /*found*/) {
+  return run.reportDue;
+}
+
+// The time line of the report: a wrong time is told its arithmetic, anything else the report.
+std::string reasonOfReportTime(replay& run, const lineNote& note, std::string_view found) {
+  std::string reason = reasonOfSuccessTime(run, note, found);
+  return reason.empty() ? run.reportDue : reason;
+}
 
 struct finalReport {
   int station;
@@ -414,21 +741,22 @@ void replayFinalReport(replay& run) {
     expectEndOfTrace(run, "no station's report comes by the slot limit, so the run prints nothing");
     return;
   }
-  constexpr std::string_view why =
-      "the last of the five stations has succeeded a first time: the report follows";
+  lineNote note = noteFor(run, noteKind::firstSuccesses, report->station, report->slot);
+  note.firstSuccessIn = run.firstSuccessIn;
+  run.reportDue = reportDue(run, note);
+  const std::string_view why = run.reportDue;
+  const wrongLineReasons toldTheReport{{}, {}, reasonOfReport};
   expectLine(run, "", false, run.none, why);
   expectLine(run, asterisks, false, run.none, why);
   expectLine(run, reportTitle, false, run.none, why);
   expectLine(run, asterisks, false, run.none, why);
-  lineNote note = noteFor(run, noteKind::firstSuccesses, report->station, report->slot);
-  note.firstSuccessIn = run.firstSuccessIn;
-  expectLine(run, headerLine(run, report->slot), true, note);
+  expectLine(run, headerLine(run, report->slot), true, note, {}, toldTheReport);
   const reportLines lines = successReport(run, report->station, report->slot);
   note.kind = noteKind::success;
   note.end = runEnd::allSucceeded;
-  expectLine(run, lines.stationLine, false, note);
+  expectLine(run, lines.stationLine, false, note, {}, toldTheReport);
   note.kind = noteKind::successTime;
-  expectLine(run, lines.slotLine, true, note);
+  expectLine(run, lines.slotLine, true, note, {}, {{}, {}, reasonOfReportTime});
   expectEndOfTrace(run, "the report ends the run");
 }
 
@@ -463,6 +791,55 @@ std::optional<int64_t> drawnSlotAs(replay& run, textForm form, std::string_view 
   return drawnSlot(found, prefix, suffix);
 }
 
+// The fixed start of station n's backoff line, or the fixed end with the count c, built in room.
+std::string_view backoffStart(std::array<char, 64>& room, int n) {
+  const char* end = appendBackoffStart(room.data(), n);
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
+}
+
+std::string_view backoffEnd(std::array<char, 64>& room, int64_t c) {
+  const char* end =
+      contention::append(contention::append(room.data(), contention::collisionsStr), c);
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
+}
+
+// Whether the line found is station n's drawn backoff line into lowest ... highest with the
+// count c, compared as the options say.
+bool isDrawnLine(replay& run, std::string_view found, int n, int64_t c, int64_t lowest,
+                 int64_t highest) {
+  std::array<char, 64> prefixText{};
+  std::array<char, 64> suffixText{};
+  const textForm form =
+      run.options.comparison == lineComparison::asWritten ? textForm::asWritten : textForm::exact;
+  const std::optional<int64_t> slot =
+      drawnSlotAs(run, form, found, backoffStart(prefixText, n), backoffEnd(suffixText, c));
+  return slot && *slot >= lowest && *slot <= highest;
+}
+
+// A wrong drawn backoff line that would be right for another station of the slot says so.
+std::string reasonOfDrawnBackoff(replay& run, const lineNote& note, std::string_view found,
+                                 int64_t lowest, int64_t highest) {
+  const int n = note.station;
+  for (int m = 0; m <= run.program.stationsExamined; ++m) {
+    if (m == n || !isDrawnLine(run, found, m, note.collisions, lowest, highest)) continue;
+    std::string reason = reasonOfOtherNumber(run, n, m, note.slot);
+    if (!reason.empty()) return reason;
+  }
+  const int next = stationAfter(run, n, note.slot);
+  if (note.kind != noteKind::generatorBackoff || next < 0 ||
+      !beginsAsStationLine(run, found, next)) {
+    return {};
+  }
+  // The next station's draw takes the next number. The replay ends at this line, so the
+  // number is not missed.
+  const std::optional<numberTaken> number = run.numbers.take();
+  if (!number) return {};
+  const int64_t c = run.st[next].collisions + 1;
+  const int64_t upperEnd = number->value % generatorTrace::generatorModOperand(c);
+  if (!isDrawnLine(run, found, next, c, note.slot + 1, note.slot + 1 + upperEnd)) return {};
+  return reasonOfLineDueNext(run, n, next);
+}
+
 // Takes station n's backoff line, whose slot the generator drew: it must lie in lowest ...
 // highest, with the collision count c. Gives the slot.
 int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t highest,
@@ -494,6 +871,13 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
         inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutBlanks, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix))};
+    if (reasonOfDifference(run, difference).empty()) {
+      const std::string lineDue(due.text);
+      std::string reason = reasonOfDrawnBackoff(run, note, line.text, lowest, highest);
+      if (!reason.empty()) {
+        faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
+      }
+    }
     wrongLine(run, due, line, difference);
   }
   note.backoff = *slot - lowest;
@@ -530,9 +914,10 @@ void replayGeneratorBackoff(replay& run, int n, int64_t slot) {
   lineNote note = noteFor(run, noteKind::generatorBackoff, n, slot);
   note.collisions = c;
   // The program takes the number before it prints the line: a trace stopped here by a failed
-  // read ends just before it.
+  // read ends just before it. A trace that may not stop here is told the line due, with the
+  // number it takes.
   run.statistics.endsAtNumberRead = atTraceEnd(run);
-  if (atTraceEnd(run)) traceEndsWhereDue(run, {"a backoff line", false, "", &note});
+  if (atTraceEnd(run) && mayStopHere(run)) stopBeforeDraw(run);
   note.number = takeNumber(run);
   note.modOperand = generatorTrace::generatorModOperand(c);
   note.upperEnd = note.number.value % note.modOperand;
@@ -560,6 +945,7 @@ bool replayGeneratorSlot(replay& run, int64_t slot) {
       lineNote note = noteFor(run, noteKind::success, n, slot);
       if (run.program.endsAtFirstSuccess) note.end = runEnd::firstSuccess;
       expectLine(run, successLine(run, n, ""), true, note);
+      run.runEnding = run.program.endsAtFirstSuccess;
       expectSlotCloser(run, run.none);
       if (run.program.endsAtFirstSuccess) return true;
       station.arrivalTimeSlot = slotAfterSuccess;
@@ -586,7 +972,7 @@ void replayGeneratorTrace(replay& run) {
       return;
     }
   }
-  expectEndOfTrace(run, "the run examines no slot after this one");
+  expectEndOfTrace(run, lastSlotExamined(run));
 }
 
 }  // namespace
@@ -617,6 +1003,8 @@ replayResult replayTrace(const traceProgram& program, lineSource& lines, numberS
     result.fault = std::move(found.fault);
   } catch (const traceStopped&) {
     result.stoppedEarly = true;
+  } catch (numbersStopped& stopped) {
+    result.stoppedByNumbers = std::move(stopped.message);
   }
   result.statistics = run.statistics;
   result.lines = run.lineNumber;

@@ -58,8 +58,12 @@ struct numberTaken {
 class numberSource {
  public:
   virtual ~numberSource() = default;
-  // The next number for a draw; nullopt when the file holds none at all.
+  // The next number for a draw; nullopt when the file holds none at all, or when the word due
+  // is not a number, on which the program stops.
   virtual std::optional<numberTaken> take() = 0;
+  // After take() gave nullopt: the message of the word that is not a number, as the program
+  // gives it; empty when the file holds no number at all.
+  virtual std::string stopMessage() const = 0;
 };
 
 // What a line records.
@@ -116,6 +120,8 @@ enum class traceEnd {
   atAnyLine      // it may also stop after any whole line, as `head` cuts it; but not before
                  // its first line
 };
+// In every case a trace may end where the program stops at a word of the random-number file
+// that is not a number.
 
 struct replayOptions {
   lineComparison comparison;
@@ -153,6 +159,9 @@ struct replayResult {
   std::optional<traceFault> fault;
   bool stoppedEarly;  // the trace obeys the rules but ends before the run does
   int64_t lines;      // lines taken from the trace
+  // The trace ends where the program stops at a word of the random-number file that is not a
+  // number: that word's message. Every line obeys the rules, and the run ends there too.
+  std::string stoppedByNumbers;
 };
 
 replayResult replayTrace(const traceProgram& program, lineSource& lines, numberSource& numbers,

@@ -169,7 +169,7 @@ TEST(Companions, ControlCharactersInFileNamesAreQuoted) {
        false},
       {"BackoffExplainCutTrace",
        backoffExplain,
-       {"pt1b-solver", "s\tt"},
+       {"--partial", "pt1b-solver", "s\tt"},
        "s\tt",
        "--------------------------------------------------\n",
        false,
@@ -189,7 +189,10 @@ TEST(Companions, ControlCharactersInFileNamesAreQuoted) {
        "n\x7F",
        "x\n",
        false,
-       "backoff-explain: 'n'$'\\177':1: word 1 \"x\" ",
+       "backoff-explain: trace.txt:3: expected the end of the trace, found "
+       "\"\\tStation 0: backing off to slot 2  collisions: 1\": the run stops here, at a word "
+       "of the random-number file that is not a number: "
+       "'n'$'\\177':1: word 1 \"x\" ",
        false},
   };
   for (const namedFileRun& run : runs) checkNamedFileRun(run);
@@ -230,7 +233,10 @@ TEST(Companions, PlainNamesStayAsTheyAre) {
        name,
        "x\n",
        false,
-       "backoff-explain: " + name + ":1: word 1 \"x\" ",
+       "backoff-explain: trace.txt:3: expected the end of the trace, found "
+       "\"\\tStation 0: backing off to slot 2  collisions: 1\": the run stops here, at a word "
+       "of the random-number file that is not a number: " +
+           name + ":1: word 1 \"x\" ",
        false},
   };
   for (const namedFileRun& run : runs) checkNamedFileRun(run);

@@ -220,7 +220,7 @@ const std::string handTrace6 =
 
 TEST(ExplainNotesByHand, GeneratorTrace) {
   workshop shop("5 3 7 0\n");
-  harness::runResult run = shop.explain({trace6.name}, handTrace6);
+  harness::runResult run = shop.explain({"--partial", trace6.name}, handTrace6);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, readGolden("trace6-by-hand.explained"));
   EXPECT_EQ(run.err,
@@ -298,6 +298,12 @@ TEST_P(ExplainCorruptedTrace, FailsAtTheLineWithTheLineDue) {
 
 const std::string hyphens(50, '-');
 
+// What a wrong or missing report of pt1c-solver's worked example is told.
+const std::string pt1cReportDue =
+    "the report is due: slot 9, station 2, 460.8 micro seconds; first successes: station 0 in "
+    "slot 3, station 1 in slot 1, station 2 in slot 9, station 3 in slot 7, station 4 in slot 5; "
+    "station 2 is the last of the five";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExplainCorruptedTrace,
     testing::Values(
@@ -305,16 +311,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "\tStation 1: backing off to slot 4  collisions: 2",
                    "expected \"\\tStation 1: backing off to slot 3  collisions: 2\", found "
                    "\"\\tStation 1: backing off to slot 4  collisions: 2\": slot 2, collision 2, "
-                   "number 8 = 0: 2 + 1 + (0 mod 4) = 3"},
+                   "the 8th number of the file, 0: 2 + 1 + (0 mod 4) = 3"},
         corruption{"WrongCount", &pt1b, workedExample, edit::replace, 20,
                    "\tStation 2: backing off to slot 6  collisions: 3",
                    "expected \"\\tStation 2: backing off to slot 6  collisions: 2\", found "
                    "\"\\tStation 2: backing off to slot 6  collisions: 3\": slot 2, collision 2, "
-                   "number 9 = 3: 2 + 1 + (3 mod 4) = 6"},
+                   "the 9th number of the file, 3: 2 + 1 + (3 mod 4) = 6"},
         corruption{"MissingLine", &pt1b, workedExample, edit::remove, 7, "",
                    "expected \"\\tStation 4: backing off to slot 1  collisions: 1\", found "
-                   "\"\\tStation 5: backing off to slot 2  collisions: 1\": slot 0, collision 1, "
-                   "number 5 = 0: 0 + 1 + (0 mod 2) = 1"},
+                   "\"\\tStation 5: backing off to slot 2  collisions: 1\": station 4 is due: the "
+                   "line found is station 5's, the one due after it; stations are examined in "
+                   "increasing number, 0 to 5"},
         corruption{
             "ExtraLine", &pt1b, workedExample, edit::insertBefore, 9,
             "\tStation 6: backing off to slot 2  collisions: 1",
@@ -324,8 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "line close it"},
         corruption{"SwappedPair", &pt1b, workedExample, edit::swapWithNext, 18, "",
                    "expected \"\\tStation 0: backing off to slot 6  collisions: 2\", found "
-                   "\"\\tStation 1: backing off to slot 3  collisions: 2\": slot 2, collision 2, "
-                   "number 7 = 3: 2 + 1 + (3 mod 4) = 6"},
+                   "\"\\tStation 1: backing off to slot 3  collisions: 2\": station 0 is due: the "
+                   "line found is station 1's, the one due after it; stations are examined in "
+                   "increasing number, 0 to 5"},
         corruption{"WrongText", &pt1b, workedExample, edit::replace, 13,
                    "\tStation 4 Success! \t\t<==== \tSolution Part1a",
                    "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
@@ -334,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         corruption{"CutInsideALine", &pt1b, workedExample, edit::cutInside, 5, "",
                    "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
                    "\"\\tStation 2: backing off \" with no end of line: the trace is cut inside "
-                   "it: slot 0, collision 1, number 3 = 3: 0 + 1 + (3 mod 2) = 2"},
+                   "it: slot 0, collision 1, the 3rd number of the file, 3: 0 + 1 + (3 mod 2) = 2"},
         corruption{"LineAfterTheEnd", &pt1b, workedExample, edit::append, 61, "",
                    "expected the end of the trace, found \"\": the sixth success ended the run"},
         corruption{"SlotBackwards", &pt1b, workedExample, edit::replace, 12,
@@ -350,18 +358,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "Partb ",
                    "expected \"in slot number 1 which is 51.2 micro seconds\\t\\t<====\\tSolution "
                    "Part1a and Partb \", found \"in slot number 2 which is 102.4 micro "
-                   "seconds\\t\\t<====\\tSolution Part1a and Partb \": slot 1 x 51.2 "
-                   "microseconds; the first success of the run"},
+                   "seconds\\t\\t<====\\tSolution Part1a and Partb \": 1 x 51.2 = 51.2, printed "
+                   "with at most six significant digits"},
         corruption{"ReportOfAnotherStation", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n",
                    edit::replace, 6, "Station 1 has successfully transmitted",
                    "expected \"Station 2 has successfully transmitted\", found \"Station 1 has "
-                   "successfully transmitted\": station 2 alone in slot 9: the last of the five "
-                   "stations to succeed a first time, the run ends"},
+                   "successfully transmitted\": " +
+                       pt1cReportDue},
         corruption{"DrawOutsideItsRange", &trace6, "5 3 7 0\n", edit::replace, 13,
                    "\tStation 0: backing off to slot 5  collisions: 2",
                    "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
                    "\"\\tStation 0: backing off to slot 5  collisions: 2\": slot 1, collision 2, "
-                   "number 1 = 5: 1 + 1 + b, b in 0..(5 mod 3) = 0..2"},
+                   "the 1st number of the file, 5: 1 + 1 + b, b in 0..(5 mod 3) = 0..2"},
         corruption{"StationLineWithoutItsTab", &pt1b, workedExample, edit::replace, 3,
                    "Station 0: backing off to slot 2  collisions: 1",
                    "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
@@ -390,6 +398,346 @@ INSTANTIATE_TEST_SUITE_P(
                    "2"}),
     [](const testing::TestParamInfo<corruption>& info) { return info.param.name; });
 
+// --- Student mistakes ---
+
+// A wrong solution's trace: the real trace as the wrong program prints it, at least up to the
+// first line where the two part.
+using wrongSolution = std::vector<std::string> (*)(const std::vector<std::string>& real);
+
+std::vector<std::string> replaced(const std::vector<std::string>& real, std::size_t line,
+                                  const std::string& text) {
+  std::vector<std::string> lines = real;
+  lines[line - 1] = text;
+  return lines;
+}
+
+std::vector<std::string> firstLines(const std::vector<std::string>& real, std::size_t count) {
+  std::vector<std::string> lines = real;
+  lines.resize(count);
+  return lines;
+}
+
+// Every "Station N" of the trace as "Station N+1".
+std::vector<std::string> numberedFromOne(const std::vector<std::string>& real) {
+  std::vector<std::string> lines = real;
+  const std::string station = "Station ";
+  for (std::string& line : lines) {
+    const std::size_t at = line.find(station);
+    if (at == std::string::npos) continue;
+    const std::size_t digit = at + station.size();
+    line[digit] = static_cast<char>(line[digit] + 1);
+  }
+  return lines;
+}
+
+struct studentMistake {
+  const char* name;
+  const simulator* program;
+  std::string numbers;
+  wrongSolution printed;
+  std::size_t line;     // the first wrong line
+  std::string message;  // standard error after "backoff-explain: trace:LINE: "
+  bool cutShort;        // the trace is right as far as it goes: --partial accepts it
+};
+
+void PrintTo(const studentMistake& row, std::ostream* out) { *out << row.name; }
+
+class ExplainStudentMistake : public testing::TestWithParam<studentMistake> {};
+
+TEST_P(ExplainStudentMistake, GetsTheLineAndTheReason) {
+  const studentMistake& row = GetParam();
+  workshop shop(row.numbers);
+  const std::string real = row.program == &trace6 ? handTrace6 : shop.traceOf(*row.program);
+  const std::string printed = joined(row.printed(linesOf(real)));
+  for (const char* comparison : {"--exact", "--numbers=Lumaro_part1_rn.txt"}) {
+    SCOPED_TRACE(comparison);
+    harness::runResult run = shop.explain({comparison, row.program->name}, printed);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "backoff-explain: trace:" + std::to_string(row.line) + ": " + row.message + "\n");
+    std::vector<std::string> before = linesOf(printed);
+    before.resize(row.line - 1);
+    EXPECT_EQ(withoutNotes(run.out), joined(before));
+    harness::runResult partial =
+        shop.explain({comparison, "--partial", row.program->name}, printed);
+    EXPECT_EQ(partial.exitStatus, row.cutShort ? 0 : 1) << partial.err;
+  }
+}
+
+const std::string pt1bSixthByStation5 = harness::golden("pt1b/sixth-by-station-5.txt");
+const std::string pt1cWorkedExample = "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n";
+const std::string largeSlotTimes =
+    harness::repeated("0", 6 * 16) + "3 19514 19515 49983 99981 99982\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExplainStudentMistake,
+    testing::Values(
+        // r mod 2^(c+1) for r mod 2^c: station 2 reads 3 in slot 0.
+        studentMistake{
+            "WrongModulus", &pt1b, workedExample,
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 5, "\tStation 2: backing off to slot 4  collisions: 1");
+            },
+            5,
+            "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
+            "\"\\tStation 2: backing off to slot 4  collisions: 1\": slot 0, collision 1, "
+            "the 3rd number of the file, 3: 0 + 1 + (3 mod 2) = 2",
+            false},
+        studentMistake{
+            "ForgottenPlusOne", &pt1b, workedExample,
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 3, "\tStation 0: backing off to slot 1  collisions: 1");
+            },
+            3,
+            "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
+            "\"\\tStation 0: backing off to slot 1  collisions: 1\": slot 0, collision 1, "
+            "the 1st number of the file, 1: 0 + 1 + (1 mod 2) = 2",
+            false},
+        // Stations 5 down to 0, each taking the next number: 1 1 3 3 0 1.
+        studentMistake{"StationsInDecreasingOrder", &pt1b, workedExample,
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
+                         const int targets[] = {2, 2, 2, 2, 1, 2};
+                         for (int i = 0; i < 6; ++i) {
+                           lines[2 + i] = "\tStation " + std::to_string(5 - i) +
+                                          ": backing off to slot " + std::to_string(targets[i]) +
+                                          "  collisions: 1";
+                         }
+                         return lines;
+                       },
+                       3,
+                       "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
+                       "\"\\tStation 5: backing off to slot 2  collisions: 1\": station 0 is due: "
+                       "stations are examined in increasing number, 0 to 5",
+                       false},
+        studentMistake{"StationsNumberedFromOne", &pt1b, workedExample, numberedFromOne, 3,
+                       "expected \"\\tStation 0: backing off to slot 2  collisions: 1\", found "
+                       "\"\\tStation 1: backing off to slot 2  collisions: 1\": station 0 is due: "
+                       "stations are numbered from 0, 0 to 5",
+                       false},
+        // Station 1 examined before station 0 in slot 2, taking station 0's number.
+        studentMistake{"StationOneBeforeStationZero", &pt1b, workedExample,
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
+                         lines[17] = "\tStation 1: backing off to slot 6  collisions: 2";
+                         lines[18] = "\tStation 0: backing off to slot 3  collisions: 2";
+                         return lines;
+                       },
+                       18,
+                       "expected \"\\tStation 0: backing off to slot 6  collisions: 2\", found "
+                       "\"\\tStation 1: backing off to slot 6  collisions: 2\": station 0 is due: "
+                       "stations are examined in increasing number, 0 to 5",
+                       false},
+        studentMistake{"StopsAtTheFifthSuccess", &pt1b, workedExample,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 55); },
+                       56,
+                       "expected \"" + hyphens +
+                           "\", found the end of the trace: success 5 of 6 in slot 8; the run "
+                           "goes on to the sixth",
+                       true},
+        // Its loop ends at the fifth success, which it marks as the last.
+        studentMistake{
+            "FinalMarkerOnTheFifthSuccess", &pt1b, pt1bSixthByStation5,
+            [](const std::vector<std::string>& real) {
+              std::vector<std::string> lines = real;
+              lines = firstLines(lines, 55);
+              return replaced(lines, 53, "\tStation 4 Success! \t\t<====\tSolution Part1b ");
+            },
+            53,
+            "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
+            "\"\\tStation 4 Success! \\t\\t<====\\tSolution Part1b \": success 5 of 6 "
+            "takes \"\\t\\t<==== \\tSolution Part1b\": the final marker is for the sixth",
+            false},
+        studentMistake{"OrdinaryMarkerOnTheSixthSuccess", &pt1b, workedExample,
+                       [](const std::vector<std::string>& real) {
+                         return replaced(real, 58,
+                                         "\tStation 2 Success! \t\t<==== \tSolution Part1b");
+                       },
+                       58,
+                       "expected \"\\tStation 2 Success! \\t\\t<====\\tSolution Part1b \", found "
+                       "\"\\tStation 2 Success! \\t\\t<==== \\tSolution Part1b\": success 6 of 6 "
+                       "takes \"\\t\\t<====\\tSolution Part1b \": the ordinary marker is for the "
+                       "successes before the sixth",
+                       false},
+        studentMistake{"ReportedSixthSuccessWithTheOrdinaryMarker", &pt1ab, workedExample,
+                       [](const std::vector<std::string>& real) {
+                         return replaced(real, 64,
+                                         "in slot number 9 which is 460.8 micro seconds\t\t<==== "
+                                         "\tSolution Part1b");
+                       },
+                       64,
+                       "expected \"in slot number 9 which is 460.8 micro seconds\\t\\t<====\\t"
+                       "Solution Part1b \", found \"in slot number 9 which is 460.8 micro "
+                       "seconds\\t\\t<==== \\tSolution Part1b\": success 6 of 6 takes "
+                       "\"\\t\\t<====\\tSolution Part1b \": the ordinary marker is for the "
+                       "successes before the sixth",
+                       false},
+        studentMistake{"MissingItsLastLines", &pt1b, workedExample,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 58); },
+                       59,
+                       "expected \"" + hyphens +
+                           "\", found the end of the trace: success 6 of 6 in slot 9; a line of "
+                           "hyphens and an empty line end the run",
+                       true},
+        studentMistake{"CutInTheMiddleOfASlot", &pt1ab, workedExample,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 20); },
+                       21,
+                       "expected \"\\tStation 2: backing off to slot 6  collisions: 2\", found the "
+                       "end of the trace: success 1 of 6 in slot 1, now slot 2; the run goes on to "
+                       "the second",
+                       true},
+        // printf("%f").
+        studentMistake{
+            "TimeWithSixDecimals", &pt1ab, workedExample,
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 14,
+                              "in slot number 1 which is 51.200000 micro seconds\t\t<===="
+                              "\tSolution Part1a and Partb ");
+            },
+            14,
+            "expected \"in slot number 1 which is 51.2 micro seconds\\t\\t<====\\tSolution "
+            "Part1a and Partb \", found \"in slot number 1 which is 51.200000 micro "
+            "seconds\\t\\t<====\\tSolution Part1a and Partb \": 1 x 51.2 = 51.2, printed "
+            "with at most six significant digits; 51.200000 is the same time with more "
+            "digits",
+            false},
+        // A slot of 51 microseconds.
+        studentMistake{"WrongSlotTime", &pt1ab, workedExample,
+                       [](const std::vector<std::string>& real) {
+                         return replaced(real, 29,
+                                         "in slot number 3 which is 153 micro seconds\t\t<==== "
+                                         "\tSolution Part1b");
+                       },
+                       29,
+                       "expected \"in slot number 3 which is 153.6 micro seconds\\t\\t<==== "
+                       "\\tSolution Part1b\", found \"in slot number 3 which is 153 micro "
+                       "seconds\\t\\t<==== \\tSolution Part1b\": 3 x 51.2 = 153.6, printed with at "
+                       "most six significant digits",
+                       false},
+        studentMistake{
+            "TimeAboveAMillionInFixedNotation", &pt1ab, largeSlotTimes,
+            [](const std::vector<std::string>& real) {
+              return replaced(real, 97751,
+                              "in slot number 19532 which is 1000038.4 micro "
+                              "seconds\t\t<==== \tSolution Part1b");
+            },
+            97751,
+            "expected \"in slot number 19532 which is 1.00004e+06 micro "
+            "seconds\\t\\t<==== \\tSolution Part1b\", found \"in slot number 19532 which "
+            "is 1000038.4 micro seconds\\t\\t<==== \\tSolution Part1b\": 19532 x 51.2 = "
+            "1000038.4, printed with at most six significant digits as 1.00004e+06; "
+            "1000038.4 is in fixed notation",
+            false},
+        // The next packet two slots after a success: the stations never all get through, and
+        // the wrong program prints nothing.
+        studentMistake{
+            "NextPacketTwoSlotsAfterASuccess", &pt1c, pt1cWorkedExample,
+            [](const std::vector<std::string>& /*real*/) { return std::vector<std::string>{}; }, 1,
+            "expected \"\", found an empty trace: " + pt1cReportDue, false},
+        studentMistake{"ReportOfAnotherSlot", &pt1c, pt1cWorkedExample,
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
+                         lines[4] = "Checking time slot: 12";
+                         lines[6] = "in slot number 12 which is 614.4 micro seconds";
+                         return lines;
+                       },
+                       5,
+                       "expected \"Checking time slot: 9\", found \"Checking time slot: 12\": " +
+                           pt1cReportDue,
+                       false},
+        studentMistake{"ReportWithoutItsTime", &pt1c, pt1cWorkedExample,
+                       [](const std::vector<std::string>& lines) { return firstLines(lines, 6); },
+                       7,
+                       "expected \"in slot number 9 which is 460.8 micro seconds\", found the end "
+                       "of the trace: " +
+                           pt1cReportDue,
+                       true},
+        studentMistake{"GeneratorTraceCutShort", &trace6, "5 3 7 0\n",
+                       [](const std::vector<std::string>& lines) { return lines; }, 18,
+                       "expected \"" + hyphens +
+                           "\", found the end of the trace: no success in slots 0 to 1; the run "
+                           "goes on to its first success or to the end of slot 9",
+                       true},
+        studentMistake{"GeneratorStationsNumberedFromOne", &trace6, "5 3 7 0\n", numberedFromOne, 3,
+                       "expected \"\\tStation 0: backing off to slot 1..2  collisions: 1\", found "
+                       "\"\\tStation 1: backing off to slot 1  collisions: 1\": station 0 is due: "
+                       "stations are numbered from 0, 0 to 5",
+                       false},
+        studentMistake{"GeneratorStationsInDecreasingOrder", &trace6, "5 3 7 0\n",
+                       [](const std::vector<std::string>& real) {
+                         std::vector<std::string> lines = real;
+                         std::swap(lines[12], lines[14]);
+                         return lines;
+                       },
+                       13,
+                       "expected \"\\tStation 0: backing off to slot 2..4  collisions: 2\", found "
+                       "\"\\tStation 5: backing off to slot 3  collisions: 2\": station 0 is due: "
+                       "stations are examined in increasing number, 0 to 5",
+                       false}),
+    [](const testing::TestParamInfo<studentMistake>& info) { return info.param.name; });
+
+// A line typed with its blanks folded is neither marker's form and is judged as written: the
+// worked example's fifth and sixth successes typed by hand are right.
+TEST(ExplainStudentMistake, MarkersTypedByHandAreJudgedAsWritten) {
+  workshop shop(workedExample);
+  std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
+  lines[36] = "    Station 5 Success!  <==== Solution Part1b";
+  lines[57] = "    Station 2 Success!    <==== Solution Part1b";
+  harness::runResult run = shop.explain({pt1b.name}, joined(lines));
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(withoutNotes(run.out), joined(lines));
+}
+
+// --- A run that stops at a word of the random-number file ---
+
+struct stoppedRun {
+  const char* name;
+  const simulator* program;
+  std::string note;  // standard error after "backoff-explain: trace: "
+};
+
+void PrintTo(const stoppedRun& row, std::ostream* out) { *out << row.name; }
+
+class ExplainRunStoppedByItsNumbers : public testing::TestWithParam<stoppedRun> {};
+
+// The program stops at the word x; its trace is right as far as it goes, and a line after it
+// is not.
+TEST_P(ExplainRunStoppedByItsNumbers, IsRightAsFarAsItGoes) {
+  const stoppedRun& row = GetParam();
+  workshop shop("1 1 x\n");
+  const harness::runResult program = harness::runIn(shop.directory, row.program->path);
+  ASSERT_EQ(program.exitStatus, 1);
+  const std::string wordMessage = "Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal integer";
+  ASSERT_EQ(program.err, std::string(row.program->name) + ": " + wordMessage + "\n");
+  for (const char* option : {"--exact", "--numbers=Lumaro_part1_rn.txt", "--partial"}) {
+    SCOPED_TRACE(option);
+    harness::runResult run = shop.explain({option, row.program->name}, program.out);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(withoutNotes(run.out), program.out);
+    EXPECT_EQ(run.err,
+              "backoff-explain: trace: " + row.note + wordMessage +
+                  (program.out.empty() ? "" : "; every line up to there follows the rules") + "\n");
+  }
+  const std::string lineAfter = "\tStation 2: backing off to slot 2  collisions: 1\n";
+  harness::runResult more = shop.explain({row.program->name}, program.out + lineAfter);
+  EXPECT_EQ(more.exitStatus, 1);
+  EXPECT_NE(more.err.find(": expected the end of the trace, found \"\\tStation 2: backing off to "
+                          "slot 2  collisions: 1\": the run stops here, at a word of the "
+                          "random-number file that is not a number: " +
+                          wordMessage + "\n"),
+            std::string::npos)
+      << more.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ExplainRunStoppedByItsNumbers,
+    testing::Values(
+        stoppedRun{"pt1b", &pt1b, "the trace stops after line 4, where the run stops: "},
+        stoppedRun{"pt1ab", &pt1ab, "the trace stops after line 4, where the run stops: "},
+        stoppedRun{"pt1c", &pt1c,
+                   "the trace is empty, and the run stops before it prints a line: "}),
+    [](const testing::TestParamInfo<stoppedRun>& info) { return info.param.name; });
+
 // --- Lines as a person writes them ---
 
 // The worked example as typed by hand: blanks for tabs, a blank more here and there, trailing
@@ -417,7 +765,7 @@ TEST(ExplainAsWritten, RunsOfBlanksTrailingBlanksAndCarriageReturnsAreIgnored) {
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[2],
             "    Station 0:  backing off to slot 2  collisions: 1  \t# slot 0, collision 1, "
-            "number 1 = 1: 0 + 1 + (1 mod 2) = 2\r");
+            "the 1st number of the file, 1: 0 + 1 + (1 mod 2) = 2\r");
 
   harness::runResult exact = shop.explain({"--exact", pt1b.name}, typed);
   EXPECT_EQ(exact.exitStatus, 1);
@@ -453,7 +801,33 @@ TEST(ExplainExact, SaysWhenOnlyTheBlanksDiffer) {
                              row.lineDue + "\", found " + traceCheck::quoted(row.text) +
                              ": only runs of blanks and tabs, trailing blanks or a CR differ, and "
                              "lines are compared byte for byte\n");
-    EXPECT_EQ(shop.explain({row.program->name}, edited).exitStatus, 0);
+    EXPECT_EQ(shop.explain({"--partial", row.program->name}, edited).exitStatus, 0);
+  }
+}
+
+// The recipe the README and the man page give for cutting the notes off gives back the trace
+// byte for byte, also one saved with CR LF line ends, whose CR follows the note.
+TEST(ExplainNotesCutOff, BySedGivesTheTraceBack) {
+  const std::string recipe = "sed 's/\\t# [^\\r]*//'";
+  std::ifstream readme(std::string(EXPLAIN_GOLDEN_DIR) + "/../../../README.md");
+  std::ostringstream readmeText;
+  readmeText << readme.rdbuf();
+  EXPECT_NE(readmeText.str().find("`" + recipe + "`"), std::string::npos);
+
+  workshop shop(workedExample);
+  const std::string real = shop.traceOf(pt1ab);
+  std::string crlf;
+  for (const std::string& line : linesOf(real)) crlf += line + "\r\n";
+  const std::pair<const simulator*, std::string> traces[] = {
+      {&pt1ab, real}, {&pt1ab, crlf}, {&pt1b, typedByHand(shop.traceOf(pt1b))}};
+  for (const auto& [program, trace] : traces) {
+    shop.directory.write("explained-trace", trace);
+    std::string command = "'" + explainer + "' ";
+    command += program->name;
+    command += " explained-trace | " + recipe;
+    harness::runResult run = harness::runIn(shop.directory, "/bin/sh", {"-c", command});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    harness::expectSameBytes(run.out, trace);
   }
 }
 
@@ -532,8 +906,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for "
                  "every later draw\n"},
         badInput{"EmptyTraceOfARunThatReports", &pt1c, "3 0 1 9 9 0 5 9 6 7 4 2 9 3 1 3\n", "", 1,
-                 "backoff-explain: trace:1: expected \"\", found an empty trace: the last of "
-                 "the five stations has succeeded a first time: the report follows\n"},
+                 "backoff-explain: trace:1: expected \"\", found an empty trace: " + pt1cReportDue +
+                     "\n"},
         badInput{"LineOfAMegabyte", &pt1b, workedExample, std::string(1 << 20, '-') + "\n", 1,
                  firstLineDue + "a line longer than 4096 bytes, which no trace holds: every slot "
                                 "begins with a line of hyphens\n"},
@@ -545,7 +919,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\tStation 0: backing off to slot 2  collisions: 1\n"
                                    "\tStation 1: backing off to slot 2  collisions: 1\n"
                                    "\tStation 2: backing off to slot 2  collisions: 1\n",
-            1, "backoff-explain: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal integer\n"}),
+            1,
+            "backoff-explain: trace:5: expected the end of the trace, found \"\\tStation 2: "
+            "backing "
+            "off to slot 2  collisions: 1\": the run stops here, at a word of the random-number "
+            "file that is not a number: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal "
+            "integer\n"}),
     [](const testing::TestParamInfo<badInput>& info) { return info.param.name; });
 
 TEST(ExplainBadTrace, TraceOfAnotherProgram) {
@@ -573,7 +952,7 @@ TEST(ExplainStoppedTrace, IsExplainedUpToItsLastLineAndSaysSo) {
   workshop shop(workedExample);
   std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
   lines.resize(25);
-  harness::runResult run = shop.explain({"--exact", pt1b.name}, joined(lines));
+  harness::runResult run = shop.explain({"--exact", "--partial", pt1b.name}, joined(lines));
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(withoutNotes(run.out), joined(lines));
   EXPECT_EQ(run.err,
@@ -615,9 +994,10 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   harness::runResult run = harness::runIn(directory, explainer, GetParam().arguments);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "backoff-explain: " + GetParam().message +
-                         "\nUsage: backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]\n"
-                         "Try 'backoff-explain --help' for more information.\n");
+  EXPECT_EQ(run.err,
+            "backoff-explain: " + GetParam().message +
+                "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+                "Try 'backoff-explain --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -639,8 +1019,8 @@ TEST(ExplainCommandLine, HelpAndVersion) {
   harness::scratchDirectory directory;
   harness::runResult help = harness::runIn(directory, explainer, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_TRUE(
-      help.out.starts_with("Usage: backoff-explain [--numbers FILE] [--exact] PROGRAM [TRACE]\n"));
+  EXPECT_TRUE(help.out.starts_with(
+      "Usage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.1.0\n");

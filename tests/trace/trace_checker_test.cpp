@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "line_notes.h"
 
 namespace contention {
 const char* const programName = "trace_checker_test";
@@ -298,5 +299,102 @@ INSTANTIATE_TEST_SUITE_P(
         corruption{"BackoffBeyondSlotTen", sixStationsTenSlots, traceEnd::byItsRules, edit::replace,
                    backoffLine(5, 10, 9), 0, backoffLine(5, 11, 9)}),
     [](const testing::TestParamInfo<corruption>& info) { return info.param.name; });
+
+// --- The end of the trace and the numbers that stop a run ---
+
+std::string textOf(const fixture& trace) {
+  std::string text;
+  for (const std::string& line : trace.lines) text += line + "\n";
+  return text;
+}
+
+// Slot 9 is backoff-trace6's last slot: a line after its closer is told so.
+TEST(TraceCheckerEnd, NoSlotAfterTheLastOne) {
+  const fixture trace = sixStationsTenSlots();
+  const traceCheck::checkResult check = traceCheck::checkTrace(
+      textOf(trace) + hyphens + "\n", trace.numbers, trace.program, traceEnd::byItsRules);
+  EXPECT_EQ(check.fault, "line " + std::to_string(trace.lines.size() + 1) +
+                             ": expected the end of the trace, found \"" + hyphens +
+                             "\": slot 9 is the last slot examined");
+}
+
+// A trace that ends before its run is told where the run stands; cut after any whole line it
+// is right as far as it goes.
+TEST(TraceCheckerEnd, TraceThatEndsBeforeItsRun) {
+  fixture trace = sixStationsTenSlots();
+  trace.lines.resize(trace.lines.size() - 8);  // up to the header of slot 9
+  const traceCheck::checkResult check =
+      traceCheck::checkTrace(textOf(trace), trace.numbers, trace.program, traceEnd::byItsRules);
+  EXPECT_EQ(check.fault, "line " + std::to_string(trace.lines.size() + 1) +
+                             ": expected \"\\tStation 0: backing off to slot 10  collisions: 10\", "
+                             "found the end of the trace: no success in slots 0 to 9; the run "
+                             "goes on to its first success or to the end of slot 9");
+  EXPECT_EQ(traceCheck::checkTrace(textOf(trace), trace.numbers, trace.program, traceEnd::atAnyLine)
+                .fault,
+            "");
+}
+
+struct replayedWithBadWord {
+  traceCheck::replayResult result;
+  std::string fault;
+};
+
+replayedWithBadWord replayWithBadWord(const std::string& text, const fixture& trace,
+                                      std::size_t numbersBeforeTheWord) {
+  const std::vector<int32_t> numbers(
+      trace.numbers.begin(),
+      trace.numbers.begin() + static_cast<std::ptrdiff_t>(numbersBeforeTheWord));
+  traceCheck::stringLines lines(text);
+  traceCheck::listedNumbers taken(numbers, "numbers:1: word 2 \"x\" is not a decimal integer");
+  traceCheck::ignoredExplanations sink;
+  replayedWithBadWord replayed{
+      traceCheck::replayTrace(trace.program, lines, taken, sink,
+                              {traceCheck::lineComparison::exact, traceEnd::byItsRules}),
+      ""};
+  if (replayed.result.fault) replayed.fault = traceCheck::faultMessage(*replayed.result.fault);
+  return replayed;
+}
+
+// The program stops at a word that is not a number, where its backoff takes it: a trace that
+// ends there is right, one that goes on is not.
+TEST(TraceCheckerEnd, RunStoppedByAWordThatIsNotANumber) {
+  const fixture trace = fiveStations();
+  // Slot 2 draws the first number; the trace ends after slot 2's header.
+  const auto header = std::find(trace.lines.begin(), trace.lines.end(), "Checking time slot: 2");
+  const std::vector<std::string> before(trace.lines.begin(), header + 1);
+  const std::string text = textOf({"", trace.program, {}, before});
+  const replayedWithBadWord stopped = replayWithBadWord(text, trace, 0);
+  EXPECT_EQ(stopped.fault, "");
+  EXPECT_FALSE(stopped.result.stoppedEarly);
+  EXPECT_EQ(stopped.result.stoppedByNumbers, "numbers:1: word 2 \"x\" is not a decimal integer");
+
+  const replayedWithBadWord goesOn =
+      replayWithBadWord(text + backoffLine(0, 4, 2) + "\n", trace, 0);
+  EXPECT_EQ(goesOn.fault,
+            "expected the end of the trace, found \"\\tStation 0: backing off to slot 4  "
+            "collisions: 2\": the run stops here, at a word of the random-number file that is "
+            "not a number: numbers:1: word 2 \"x\" is not a decimal integer");
+  EXPECT_EQ(goesOn.result.stoppedByNumbers, "");
+}
+
+// --- Ordinals ---
+
+TEST(Ordinals, InFiguresAndInWords) {
+  const std::pair<int64_t, const char*> figures[] = {
+      {1, "1st"},     {2, "2nd"},     {3, "3rd"},       {4, "4th"},
+      {10, "10th"},   {11, "11th"},   {12, "12th"},     {13, "13th"},
+      {14, "14th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"},
+      {100, "100th"}, {101, "101st"}, {102, "102nd"},   {111, "111th"},
+      {112, "112th"}, {113, "113th"}, {1011, "1011th"}, {2147483647, "2147483647th"}};
+  for (const auto& [n, text] : figures) {
+    std::array<char, 32> room{};
+    const char* end = traceCheck::appendOrdinal(room.data(), n);
+    EXPECT_EQ(std::string(room.data(), static_cast<std::size_t>(end - room.data())), text);
+  }
+  EXPECT_EQ(traceCheck::ordinalWord(1), "first");
+  EXPECT_EQ(traceCheck::ordinalWord(6), "sixth");
+  EXPECT_EQ(traceCheck::ordinalWord(10), "tenth");
+  EXPECT_EQ(traceCheck::ordinalWord(11), "11th");
+}
 
 }  // namespace
