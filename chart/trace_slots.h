@@ -67,7 +67,7 @@ traceReader startTrace();
 // Takes one line of the trace as the input holds it, without its newline; true when the line
 // showed that the slot before it is whole, which finished then holds.
 // A line that does not fit stops the run with "program: FILE:LINE: message".
-bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input);
+bool takeLine(traceReader& trace, std::string_view text, const lines::lineReader& input);
 
 // Where the trace stops, as endTrace() finds it after its last line.
 enum class stopPoint : uint8_t {

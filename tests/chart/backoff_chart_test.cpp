@@ -465,16 +465,27 @@ std::string tabsAsBlanks(const std::string& line, std::size_t tabStop) {
 
 // A trace saved by an editor that trims trailing blanks or turns tabs into blanks, or both,
 // draws byte for byte as the program's own, as text and picture, of every kind of trace.
+// A run of backoff-trace6 that ends at a success, whose line has a trailing blank: about one
+// run in twelve ends at slot 9 without one, so twenty runs all but surely give one.
+std::string trace6RunWithSuccess() {
+  for (int run = 0; run < 20; ++run) {
+    const harness::runResult trace6 = harness::runWithNumbers(BACKOFF_TRACE6, exampleNumbers);
+    EXPECT_EQ(trace6.exitStatus, 0);
+    if (trace6.out.find(" Success! \n") != std::string::npos) return trace6.out;
+  }
+  ADD_FAILURE() << "twenty runs of backoff-trace6 without a success";
+  return "";
+}
+
 TEST(Chart, TracesAsEditorsSaveThem) {
-  const harness::runResult trace6 = harness::runWithNumbers(BACKOFF_TRACE6, exampleNumbers);
-  ASSERT_EQ(trace6.exitStatus, 0);
+  const std::string trace6 = trace6RunWithSuccess();
   const std::vector<std::pair<std::string, std::string>> traces = {
       {"pt1b worked example", workedExample},
       {"pt1b sixth by station 0", harness::golden("pt1b/sixth-by-station-0.out")},
       {"pt1ab worked example", pt1abExample},
       {"pt1ab station 0 first", harness::golden("pt1ab/station0_first_station5_last.out")},
       {"backoff-trace5 file", trace5File},
-      {"backoff-trace6 run", trace6.out},
+      {"backoff-trace6 run", trace6},
   };
   const std::vector<std::pair<std::string, std::string (*)(const std::string&)>> edits = {
       {"trailing blanks trimmed",
@@ -489,7 +500,7 @@ TEST(Chart, TracesAsEditorsSaveThem) {
       const std::string edited = eachLineEdited(trace, edit);
       ASSERT_NE(edited, trace) << what << ", " << editName;
       for (const char* option : {"--svg", "--slots=0-"}) {
-        SCOPED_TRACE(what + ", " + editName + ", " + option);
+        SCOPED_TRACE(testing::Message() << what << ", " << editName << ", " << option);
         const harness::runResult run = chartOf(edited, {option});
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.err, "");
