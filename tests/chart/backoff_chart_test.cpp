@@ -365,6 +365,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "40: the trace stops in the middle of this line, after the whole slot 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every cut of a trace after its first header, at the end of a line or in the middle of the
+// next, is drawn with exit status 0: every event whose line is whole has its mark, at most the
+// last slot is cut, and standard error has at most the one note.
+TEST(Chart, EveryCutIsDrawn) {
+  for (const auto& [what, trace] :
+       {std::pair{"pt1b", &workedExample}, std::pair{"pt1ab", &pt1abExample},
+        std::pair{"backoff-trace5", &trace5File}}) {
+    const int lines = std::min(linesOf(*trace), 60);
+    for (int count = 2; count <= lines; ++count) {
+      for (const std::size_t bytes : {std::size_t{0}, std::size_t{5}}) {
+        SCOPED_TRACE(testing::Message()
+                     << what << " cut after line " << count << " and " << bytes << " bytes");
+        const harness::runResult run = chartOf(firstLines(*trace, count, bytes), {"--svg"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(marksOfPicture(run.out), marksOfTrace(firstLines(*trace, count)));
+        EXPECT_LE(svgCheck::elementsOfClass(run.out, "cut").size(), 1U);
+        EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+      }
+    }
+  }
+}
+
 // The text chart of a slot cut after its first backoff line: the station whose attempt was due
 // but whose line is missing is unseen, the channel's cell is cut, the legend says both, and
 // the summary names only the whole slots.
