@@ -367,22 +367,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every cut of a trace after its first header, at the end of a line or in the middle of the
 // next, is drawn with exit status 0: every event whose line is whole has its mark, at most the
-// last slot is cut, and standard error has at most the one note.
+// last slot is cut, and standard error has the one note at most. A line cut in the middle is
+// not read, so the chart is the one of the cut at its start.
 TEST(Chart, EveryCutIsDrawn) {
   for (const auto& [what, trace] :
        {std::pair{"pt1b", &workedExample}, std::pair{"pt1ab", &pt1abExample},
         std::pair{"backoff-trace5", &trace5File}}) {
     const int lines = std::min(linesOf(*trace), 60);
     for (int count = 2; count <= lines; ++count) {
-      for (const std::size_t bytes : {std::size_t{0}, std::size_t{5}}) {
-        SCOPED_TRACE(testing::Message()
-                     << what << " cut after line " << count << " and " << bytes << " bytes");
-        const harness::runResult run = chartOf(firstLines(*trace, count, bytes), {"--svg"});
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(marksOfPicture(run.out), marksOfTrace(firstLines(*trace, count)));
-        EXPECT_LE(svgCheck::elementsOfClass(run.out, "cut").size(), 1U);
-        EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1);
-      }
+      SCOPED_TRACE(testing::Message() << what << " cut after line " << count);
+      const harness::runResult run = chartOf(firstLines(*trace, count), {"--svg"});
+      ASSERT_EQ(run.exitStatus, 0) << run.err;
+      EXPECT_EQ(marksOfPicture(run.out), marksOfTrace(firstLines(*trace, count)));
+      EXPECT_LE(svgCheck::elementsOfClass(run.out, "cut").size(), 1U);
+      EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+      const std::string cutWithinLine = firstLines(*trace, count, 5);
+      if (cutWithinLine.ends_with('\n')) continue;  // the next line is shorter
+      const harness::runResult withinLine = chartOf(cutWithinLine, {"--svg"});
+      EXPECT_EQ(withinLine.exitStatus, 0);
+      EXPECT_EQ(withinLine.out, run.out);
+      EXPECT_TRUE(withinLine.err.find(": the trace stops in the middle of this line, ") !=
+                  std::string::npos)
+          << withinLine.err;
     }
   }
 }
