@@ -37,8 +37,8 @@ struct chartSlots {
 // The window as read, and where the trace stops when it stops early.
 struct windowRead {
   chartSlots chart;
-  // "FILE:LINE: the trace stops ..." when the trace stops within the window anywhere but after
-  // a slot closer, where the programs' traces end; empty otherwise.
+  // "FILE:LINE: the trace stops ..." when the trace stops before the window's end anywhere but
+  // after a slot closer, where the programs' traces end; empty otherwise.
   std::string stopNote;
 };
 

@@ -52,7 +52,8 @@ struct traceReader {
   std::array<char, lines::longestLine> room;  // the line being read, as written
   traceState state;
   slotRecord current;       // the slot being read
-  slotRecord finished;      // the whole slot that takeLine() or endTrace() handed out last
+  slotRecord finished;      // the slot that takeLine() or endTrace() handed out last; whole,
+                            // or from endTrace() cut
   int64_t nextSlot;         // the slot the next header must name
   int lastStationInSlot;    // the highest station with a line in the current slot, or -1
   bool noAttempts;          // the current slot has its no-attempt line
