@@ -28,7 +28,9 @@ constexpr commandLine::programDescription description{
     "      --help                display this help and exit\n"
     "      --version             output version information and exit\n"
     "\n"
-    "A chart holds at most 1000 slots; choose a window of a longer trace with --slots.\n"};
+    "A chart holds at most 1000 slots; choose a window of a longer trace with --slots.\n"
+    "A trace that stops early is drawn as far as it goes, a slot it stops within marked\n"
+    "as cut, and standard error says where it stops.\n"};
 
 constexpr int svgOption = 0x200;
 constexpr int slotsOption = 0x201;
@@ -70,9 +72,15 @@ chartRequest parseArguments(int argc, char* argv[]) {
 
 }  // namespace
 
+// A trace that stops early is drawn as far as it goes, with exit status 0: the chart is what
+// was asked for. Where it stops is a note on standard error, after the chart.
 int main(int argc, char* argv[]) {
   const chartRequest request = parseArguments(argc, argv);
-  const chart::chartSlots slots = chart::readWindow(request.trace, request.window);
-  contention::put(request.svg ? chart::svgChart(slots) : chart::textChart(slots));
+  const chart::windowRead read = chart::readWindow(request.trace, request.window);
+  contention::put(request.svg ? chart::svgChart(read.chart) : chart::textChart(read.chart));
+  if (!read.stopNote.empty()) {
+    contention::flushOutput();
+    contention::warn(read.stopNote);
+  }
   return contention::finishOutput();
 }

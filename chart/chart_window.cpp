@@ -1,6 +1,7 @@
 #include "chart_window.h"
 
 #include <string_view>
+#include <utility>
 
 #include "command_line.h"
 #include "failure.h"
@@ -22,14 +23,8 @@ void followEvent(const stationEvent& event, int64_t& pending) {
 struct collector {
   const slotWindow& window;
   chartSlots chart;
-  int64_t wholeSlots;  // whole slots of the trace read so far, in the window or before it
+  int64_t slotsRead;  // slots of the trace read so far, in the window or before it
 };
-
-// A trace saved with CRLF line ends (by an editor or a mail program) reads as the trace it is.
-std::string_view withoutCarriageReturn(std::string_view text) {
-  if (text.ends_with('\r')) text.remove_suffix(1);
-  return text;
-}
 
 [[noreturn]] void refuseLongTrace() {
   contention::fail(commandLine::quotedName(input.name) + ": more than " +
@@ -37,10 +32,10 @@ std::string_view withoutCarriageReturn(std::string_view text) {
                    " slots to draw; choose a window with --slots FIRST-LAST");
 }
 
-// Takes one whole slot; true when it was the window's last.
+// Takes one slot, whole or cut; true when it was the window's last.
 bool collect(collector& into, const slotRecord& record) {
   chartSlots& chart = into.chart;
-  ++into.wholeSlots;
+  ++into.slotsRead;
   if (record.slot < into.window.first) {
     for (std::size_t n = 0; n < record.events.size(); ++n) {
       followEvent(record.events[n], chart.pendingAtStart[n]);
@@ -52,32 +47,66 @@ bool collect(collector& into, const slotRecord& record) {
   return into.window.last && record.slot >= *into.window.last;
 }
 
+// Where the trace stops, after the last line taken (or within the line, when the input ends
+// without its newline), for the note on standard error.
+std::string stopNote(stopPoint stop, const slotRecord& last, bool withinLine) {
+  const std::string slot = "slot " + std::to_string(last.slot);
+  std::string where = withinLine ? "in the middle of this line, " : "after this line, ";
+  switch (stop) {
+    case stopPoint::withinSlot: where += "within " + slot + ", which the chart marks as cut"; break;
+    case stopPoint::beforeSlotEnd:
+      where += "before the end of " + slot + ", whose events are all there";
+      break;
+    case stopPoint::beforeAnySlot:
+    case stopPoint::afterSlot:
+    case stopPoint::afterHyphens: where += "after the whole " + slot; break;
+  }
+  return commandLine::quotedName(input.name) + ":" + std::to_string(input.lineNumber) +
+         ": the trace stops " + where;
+}
+
 }  // namespace
 
-chartSlots readWindow(const std::string& path, const slotWindow& window) {
+windowRead readWindow(const std::string& path, const slotWindow& window) {
   collector into{window, chartSlots{}, 0};
   into.chart.pendingAtStart.fill(noAttempt);
   lines::openInput(input, path);
   traceReader trace = startTrace();
   lines::line next{};
   bool windowDone = false;
+  bool withinLine = false;
   while (!windowDone && lines::nextLine(input, next)) {
-    // A last line without its newline was cut; the slot it belongs to is not whole.
-    if (!next.terminated) break;
-    if (takeLine(trace, withoutCarriageReturn(next.text), input))
-      windowDone = collect(into, trace.finished);
+    // A last line without its newline may be cut anywhere, within a number too: it is not
+    // taken, and the trace stops within it. A trace saved with CRLF line ends (by an editor or
+    // a mail program) reads as the trace it is: the reader drops the CR with the line's
+    // trailing blanks.
+    if (!next.terminated) {
+      withinLine = true;
+      break;
+    }
+    if (takeLine(trace, next.text, input)) windowDone = collect(into, trace.finished);
   }
-  if (!windowDone && endTrace(trace)) collect(into, trace.finished);
+  windowRead read{};
+  if (!windowDone) {
+    const stopPoint stop = endTrace(trace);
+    if (stop != stopPoint::beforeAnySlot) windowDone = collect(into, trace.finished);
+    // A window that ends with a whole slot is whole, however the trace goes on.
+    const bool windowWhole = windowDone && !trace.finished.cut;
+    if ((stop != stopPoint::afterSlot || withinLine) && stop != stopPoint::beforeAnySlot &&
+        !windowWhole) {
+      read.stopNote = stopNote(stop, trace.finished, withinLine);
+    }
+  }
   lines::closeInput(input);
-  if (into.wholeSlots == 0)
-    contention::fail(commandLine::quotedName(input.name) + ": holds no whole slot of a trace");
+  const std::string shownName = commandLine::quotedName(input.name);
+  if (into.slotsRead == 0) contention::fail(shownName + ": holds no slot of a trace");
   if (into.chart.slots.empty()) {
-    contention::fail(commandLine::quotedName(input.name) + ": the trace ends at slot " +
-                     std::to_string(into.wholeSlots - 1) + ", before slot " +
-                     std::to_string(window.first) + " where the window begins");
+    contention::fail(shownName + ": the trace ends at slot " + std::to_string(into.slotsRead - 1) +
+                     ", before slot " + std::to_string(window.first) + " where the window begins");
   }
   into.chart.stations = trace.stationsSeen;
-  return into.chart;
+  read.chart = std::move(into.chart);
+  return read;
 }
 
 chartCells cellsOf(const chartSlots& chart) {
@@ -85,10 +114,11 @@ chartCells cellsOf(const chartSlots& chart) {
   cells.stations.resize(static_cast<std::size_t>(chart.stations));
   std::array<int64_t, contention::stationRecords> pending = chart.pendingAtStart;
   for (const slotRecord& record : chart.slots) {
-    channelCell channel{0, false};
+    channelCell channel{0, false, record.cut};
     for (std::size_t n = 0; n < cells.stations.size(); ++n) {
       const stationEvent& event = record.events[n];
       cellKind kind = pending[n] > record.slot ? cellKind::waiting : cellKind::blank;
+      if (record.cut && pending[n] == record.slot) kind = cellKind::unseen;
       if (event.kind == eventKind::collision) kind = cellKind::collision;
       if (event.kind == eventKind::success) kind = cellKind::success;
       if (event.kind != eventKind::none) ++channel.senders;

@@ -27,25 +27,38 @@ inline constexpr int64_t noAttempt = -1;
 
 // The slots of the window as the trace holds them.
 struct chartSlots {
-  std::vector<slotRecord> slots;  // consecutive, from the window's first slot on
+  std::vector<slotRecord> slots;  // consecutive, from the window's first slot on; only the last
+                                  // may be cut
   int stations;                   // stations 0 to stations - 1 have rows
   // For each station, the slot of the attempt it waits for as the window begins, or noAttempt.
   std::array<int64_t, contention::stationRecords> pendingAtStart;
 };
 
-// Reads the trace from path ("-": standard input) and keeps the slots of the window. Reading
-// stops after the window's last slot, so an endless trace is no obstacle. A window or trace
-// beyond widestWindow slots, a trace without a whole slot in the window, or a line that does
-// not fit a trace stops the run with a message.
-chartSlots readWindow(const std::string& path, const slotWindow& window);
+// The window as read, and where the trace stops when it stops early.
+struct windowRead {
+  chartSlots chart;
+  // "FILE:LINE: the trace stops ..." when the trace stops before the window's end anywhere but
+  // after a slot closer, where the programs' traces end; empty otherwise.
+  std::string stopNote;
+};
 
-// What a station's cell shows.
-enum class cellKind : uint8_t { blank, waiting, collision, success };
+// Reads the trace from path ("-": standard input) and keeps the slots of the window. Reading
+// stops after the window's last slot, so an endless trace is no obstacle. A trace that stops
+// early, at the end of a line or within one, is kept up to where it stops: the slot it stops
+// in is kept with the events read, marked cut. A window or trace beyond widestWindow slots, a
+// trace without a slot in the window, or a line that does not fit a trace stops the run with
+// a message.
+windowRead readWindow(const std::string& path, const slotWindow& window);
+
+// What a station's cell shows. unseen: the station's attempt is due in a cut slot, but the trace
+// stops before the station's line.
+enum class cellKind : uint8_t { blank, waiting, collision, success, unseen };
 
 // What the channel's cell shows.
 struct channelCell {
-  int senders;  // stations that sent in the slot
+  int senders;  // stations that sent in the slot, as far as the trace shows it
   bool collided;
+  bool cut;  // the trace stops within the slot
 };
 
 // The cells of the chart, row by row: cells[station][i] is slot slots[i] of that station.

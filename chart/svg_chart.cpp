@@ -16,6 +16,7 @@ using svg::number;
 constexpr std::string_view collisionFill = "#D55E00";  // vermillion
 constexpr std::string_view successFill = "#0072B2";    // blue
 constexpr std::string_view idleFill = "#BBBBBB";
+constexpr std::string_view cutFill = "#F0E442";  // yellow: the trace stops within the slot
 constexpr std::string_view waitingFill = "#EEEEEE";
 constexpr std::string_view blankStroke = "#DDDDDD";
 using svg::ink;
@@ -59,6 +60,7 @@ struct layout {
   int64_t channelTop;
   int64_t sendersBaseline;
   int64_t legendTop;
+  int64_t legendRows;
   int64_t blocks;
   int64_t blockPitch;  // from one block's top to the next one's
   int64_t width;
@@ -103,10 +105,11 @@ layout layoutOf(const chartSlots& chart) {
   at.blocks = (at.columns + slotsPerBlock - 1) / slotsPerBlock;
   at.blockPitch = at.sendersBaseline + blockGap - slotNumberBaseline;
   at.legendTop = at.sendersBaseline + (at.blocks - 1) * at.blockPitch + 30;
+  at.legendRows = chart.slots.back().cut ? 4 : 3;  // the cut slot's entry in a row of its own
   at.width =
       std::max(narrowestPicture, gridLeft + std::min(at.columns, slotsPerBlock) * columnPitch +
                                      rightMargin + targetRoom(chart));
-  at.height = at.legendTop + 3 * legendLine + 10;
+  at.height = at.legendTop + at.legendRows * legendLine + 10;
   return at;
 }
 
@@ -169,6 +172,15 @@ void successMark(svg::document& out, int station, int64_t column, int64_t slot) 
             {{"class", "success"}, {"data-station", number(station)}, {"data-slot", number(slot)}});
   svg::title(out, stationName(station) + " in slot " + number(slot) + ": sent alone, a success");
   cell(out, cellLeft(column), stationTop(station), successFill, "S", onColour);
+  svg::close(out, "g");
+}
+
+void unseenCell(svg::document& out, int station, int64_t column, int64_t slot) {
+  svg::open(out, "g",
+            {{"class", "unseen"}, {"data-station", number(station)}, {"data-slot", number(slot)}});
+  svg::title(out, stationName(station) + " in slot " + number(slot) +
+                      ": its attempt is due, but the trace stops before its line");
+  cell(out, cellLeft(column), stationTop(station), cutFill, "?", ink);
   svg::close(out, "g");
 }
 
@@ -299,6 +311,7 @@ void stationRow(svg::document& out, const layout& at, const chartSlots& chart,
         backoffArc(out, at, station, column, record.slot, record.events[n]);
         break;
       case cellKind::success: successMark(out, station, column, record.slot); break;
+      case cellKind::unseen: unseenCell(out, station, column, record.slot); break;
     }
   }
 }
@@ -306,6 +319,15 @@ void stationRow(svg::document& out, const layout& at, const chartSlots& chart,
 void channelMark(svg::document& out, const layout& at, int64_t column, int64_t slot,
                  const channelCell& channel) {
   const int64_t left = cellLeft(column);
+  if (channel.cut) {
+    svg::open(out, "g", {{"class", "cut"}, {"data-slot", number(slot)}});
+    svg::title(out, "Slot " + number(slot) +
+                        ": the trace stops within this slot; the events it printed before are "
+                        "drawn, and more may have followed");
+    cell(out, left, at.channelTop, cutFill, "?", ink);
+    svg::close(out, "g");
+    return;
+  }
   if (channel.senders == 0) {
     svg::open(out, "g", {{"class", "idle"}, {"data-slot", number(slot)}});
     svg::title(out, "Slot " + number(slot) + ": nobody sent");
@@ -364,6 +386,9 @@ constexpr legendEntry legendEntries[] = {
     {collisionFill, "X", onColour, "channel: collision, senders below"},
 };
 
+// Below the others, in a chart whose last slot is cut.
+constexpr legendEntry cutEntry{cutFill, "?", ink, "cut: the trace stops within this slot"};
+
 constexpr int64_t legendSwatch = 26;
 
 void legendItem(svg::document& out, int64_t left, int64_t top, const legendEntry& entry) {
@@ -418,6 +443,7 @@ void legend(svg::document& out, const layout& at) {
                legendEntries[i]);
   }
   legendArc(out, left + legendColumn, at.legendTop + 2 * legendLine);
+  if (at.legendRows > 3) legendItem(out, left, at.legendTop + 3 * legendLine, cutEntry);
   svg::close(out, "g");
 }
 

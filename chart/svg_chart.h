@@ -5,7 +5,10 @@
 // Every event of the window is exactly one element: a group of class "collision" or "success"
 // with data-station and data-slot (and data-next and data-collisions for a collision), or of
 // class "idle" with data-slot for a slot in which nobody sent; each holds a <title> in words.
-// Arcs, labels, the channel's cells and the legend have classes of their own.
+// A slot the trace stops within has, in place of its channel cell, a group of class "cut" with
+// data-slot and a <title>; a station whose attempt was due there but whose line is missing,
+// one of class "unseen" with data-station and data-slot. Arcs, labels, the channel's cells and
+// the legend have classes of their own.
 #pragma once
 
 #include <string>

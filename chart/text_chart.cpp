@@ -11,9 +11,16 @@ constexpr std::size_t lineWidth = 80;
 constexpr std::size_t labelWidth = 12;  // "station 5" and room to breathe
 constexpr std::size_t narrowestCell = 3;
 
-constexpr std::string_view legend =
-    "x sent and collided   S sent alone   . waits for its next attempt\n"
+// The legend: a line for the stations' cells and one for the channel's, each followed by the
+// meaning of its ? when the chart has one.
+constexpr std::string_view stationLegend =
+    "x sent and collided   S sent alone   . waits for its next attempt\n";
+constexpr std::string_view unseenLegend =
+    "? its attempt is due in the cut slot, but the trace stops before its line\n";
+constexpr std::string_view channelLegend =
     "channel: - nobody sent   X collision, senders counted below   S one success\n";
+constexpr std::string_view cutLegend =
+    "channel: ? the trace stops within this slot: its events so far are drawn\n";
 
 char stationLetter(cellKind kind) {
   switch (kind) {
@@ -21,18 +28,21 @@ char stationLetter(cellKind kind) {
     case cellKind::waiting: return '.';
     case cellKind::collision: return 'x';
     case cellKind::success: return 'S';
+    case cellKind::unseen: return '?';
   }
   return ' ';
 }
 
 char channelLetter(const channelCell& cell) {
+  if (cell.cut) return '?';
   if (cell.senders == 0) return '-';
   return cell.collided ? 'X' : 'S';
 }
 
-// The senders of a collision; nothing under a slot without one.
+// The senders of a collision; nothing under a slot without one, nor under a cut slot, whose
+// senders the trace may not all show.
 std::string sendersText(const channelCell& cell) {
-  return cell.collided ? std::to_string(cell.senders) : "";
+  return cell.collided && !cell.cut ? std::to_string(cell.senders) : "";
 }
 
 // Wide enough for the block's widest slot number and a blank after it.
@@ -84,14 +94,33 @@ std::string slotList(const std::vector<int64_t>& slots) {
   return text;
 }
 
+bool endsCut(const chartSlots& chart) { return chart.slots.back().cut; }
+
+bool hasUnseen(const chartCells& cells) {
+  return std::ranges::any_of(cells.stations, [](const std::vector<cellKind>& row) {
+    return std::ranges::find(row, cellKind::unseen) != row.end();
+  });
+}
+
+// That a station has no success in the window, naming only the slots seen whole: "no success
+// in slots 0 to 9", or with the trace cut within slot 10 "no success in slots 0 to 9; the trace
+// stops within slot 10", and "no success so far; ..." when that slot is the only one.
+std::string noSuccessText(const chartSlots& chart) {
+  const int64_t first = chart.slots.front().slot;
+  const int64_t last = chart.slots.back().slot;
+  if (!endsCut(chart)) {
+    return "no success in slots " + std::to_string(first) + " to " + std::to_string(last);
+  }
+  const std::string cut = "; the trace stops within slot " + std::to_string(last);
+  if (first == last) return "no success so far" + cut;
+  return "no success in slots " + std::to_string(first) + " to " + std::to_string(last - 1) + cut;
+}
+
 // "station 4: success in slot 1", or in slots 1 and 7, or none in the window.
 std::string successSummary(const chartSlots& chart, int station) {
   const std::vector<int64_t> slots = successSlots(chart, station);
   const std::string name = "station " + std::to_string(station) + ": ";
-  if (slots.empty()) {
-    return name + "no success in slots " + std::to_string(chart.slots.front().slot) + " to " +
-           std::to_string(chart.slots.back().slot) + "\n";
-  }
+  if (slots.empty()) return name + noSuccessText(chart) + "\n";
   return name + (slots.size() == 1 ? "success in slot " : "successes in slots ") + slotList(slots) +
          "\n";
 }
@@ -108,7 +137,10 @@ std::string textChart(const chartSlots& chart) {
     appendBlock(out, chart, cells, begin, std::min(begin + perBlock, chart.slots.size()), width);
   }
   out += "\n";
-  out += legend;
+  out += stationLegend;
+  if (hasUnseen(cells)) out += unseenLegend;
+  out += channelLegend;
+  if (endsCut(chart)) out += cutLegend;
   out += "\n";
   for (int n = 0; n < chart.stations; ++n) out += successSummary(chart, n);
   return out;

@@ -1,8 +1,10 @@
 #include "trace_slots.h"
 
+#include <array>
 #include <string>
 
 #include "command_line.h"
+#include "line_form.h"
 #include "success_markers.h"
 #include "success_report.h"
 #include "trace_texts.h"
@@ -16,8 +18,6 @@ using namespace contention;
 constexpr std::string_view withoutNewline(std::string_view text) {
   return text.substr(0, text.size() - 1);
 }
-constexpr std::string_view hyphenLine = withoutNewline(dashes);
-constexpr std::string_view noAttemptText = withoutNewline(noAttemptLine);
 
 // What every success marker begins with: the part the markers have in common.
 constexpr std::string_view commonStart(std::string_view a, std::string_view b) {
@@ -28,11 +28,53 @@ constexpr std::string_view commonStart(std::string_view a, std::string_view b) {
 constexpr std::string_view markerStart = commonStart(successMarker, finalMarker);
 static_assert(markerStart == "\t\t<====", "the markers share their tabs and arrow");
 
-// pt1ab-solver's two-line success report, "Station n has successfully transmitted", then
-// "in slot number s which is x micro seconds" and a marker. Lines are read without their
-// newline.
-constexpr std::string_view reportFirstLineEnd =
-    reportTransmitted.substr(0, reportTransmitted.size() - 1);
+// A trace text as a person writes it, by the rule the lines are read by: a text that ends its
+// line as a whole line, so that its trailing blanks go as a line's do, any other as a part.
+std::string writtenForm(std::string_view text, lines::textPart part) {
+  std::array<char, lines::longestLine> room{};
+  return std::string(lines::asWritten(text, part, room));
+}
+
+std::string writtenForm(std::string_view first, std::string_view second, lines::textPart part) {
+  return writtenForm(std::string(first) + std::string(second), part);
+}
+
+// The texts a line is compared with, in the form the line is read in.
+struct writtenTexts {
+  std::string hyphens;        // the line of hyphens of a header or a closer
+  std::string noAttempt;      // the no-attempt line
+  std::string check;          // "Checking time slot: " before the slot of a header
+  std::string station;        // "\tStation " before the station of a station line
+  std::string backing;        // ": backing off to slot " after it
+  std::string collisions;     // "  collisions: " before the count
+  std::string successAlone;   // " Success! " at the end of the line
+  std::string successMarked;  // " Success! " and the start of a marker
+  // pt1ab-solver's two-line success report, "Station n has successfully transmitted", then
+  // "in slot number s which is x micro seconds" and a marker.
+  std::string reportStation;
+  std::string reportTransmitted;
+  std::string reportInSlot;
+  std::string reportWhichIs;
+};
+
+const writtenTexts& written() {
+  using enum lines::textPart;
+  static const writtenTexts texts{
+      writtenForm(withoutNewline(dashes), wholeLine),
+      writtenForm(withoutNewline(noAttemptLine), wholeLine),
+      writtenForm(check, fragment),
+      writtenForm(stationStr, fragment),
+      writtenForm(backing, fragment),
+      writtenForm(collisionsStr, fragment),
+      writtenForm(successWord, wholeLine),
+      writtenForm(successWord, markerStart, fragment),
+      writtenForm(reportStation, fragment),
+      writtenForm(withoutNewline(reportTransmitted), wholeLine),
+      writtenForm(reportInSlot, fragment),
+      writtenForm(reportWhichIs, fragment),
+  };
+  return texts;
+}
 
 // The most digits a number of a trace may have: every such number fits int64_t.
 constexpr std::size_t longestNumber = 18;
@@ -70,7 +112,7 @@ bool takeNumber(cursor& at, int64_t& value) {
 }
 
 void startSlot(traceReader& trace, int64_t slot) {
-  trace.current = slotRecord{slot, {}};
+  trace.current = slotRecord{slot, {}, false};
   trace.lastStationInSlot = -1;
   trace.noAttempts = false;
   trace.afterSuccess = false;
@@ -100,7 +142,7 @@ int takeStation(traceReader& trace, cursor& at, const lines::lineReader& input) 
 void takeBackoff(traceReader& trace, int station, cursor& at, const lines::lineReader& input) {
   int64_t next = 0;
   int64_t collisions = 0;
-  if (!takeNumber(at, next) || !take(at, collisionsStr) || !takeNumber(at, collisions) ||
+  if (!takeNumber(at, next) || !take(at, written().collisions) || !takeNumber(at, collisions) ||
       !at.rest.empty()) {
     refuse(input, "not a backoff line");
   }
@@ -121,8 +163,8 @@ void takeSuccess(traceReader& trace, int station) {
 // "\tStation n: backing off ..." or "\tStation n Success! " and a marker or nothing.
 void takeStationLine(traceReader& trace, cursor& at, const lines::lineReader& input) {
   const int station = takeStation(trace, at, input);
-  if (take(at, backing)) return takeBackoff(trace, station, at, input);
-  if (take(at, successWord) && (at.rest.empty() || at.rest.starts_with(markerStart))) {
+  if (take(at, written().backing)) return takeBackoff(trace, station, at, input);
+  if (at.rest == written().successAlone || at.rest.starts_with(written().successMarked)) {
     return takeSuccess(trace, station);
   }
   refuse(input, "not a line of a trace");
@@ -131,7 +173,7 @@ void takeStationLine(traceReader& trace, cursor& at, const lines::lineReader& in
 // The first line of pt1ab-solver's report: "Station n has successfully transmitted".
 void takeReportStart(traceReader& trace, cursor& at, const lines::lineReader& input) {
   const int station = takeStation(trace, at, input);
-  if (!take(at, reportFirstLineEnd) || !at.rest.empty()) refuse(input, "not a line of a trace");
+  if (at.rest != written().reportTransmitted) refuse(input, "not a line of a trace");
   takeSuccess(trace, station);
   trace.state = traceState::inSuccessReport;
 }
@@ -140,7 +182,8 @@ void takeReportStart(traceReader& trace, cursor& at, const lines::lineReader& in
 void takeReportSlot(traceReader& trace, std::string_view line, const lines::lineReader& input) {
   cursor at{line};
   int64_t slot = 0;
-  if (!take(at, reportInSlot) || !takeNumber(at, slot) || !take(at, reportWhichIs)) {
+  if (!take(at, written().reportInSlot) || !takeNumber(at, slot) ||
+      !take(at, written().reportWhichIs)) {
     refuse(input, "expected \"" + std::string(reportInSlot) + std::to_string(trace.current.slot) +
                       std::string(reportWhichIs) + "...\"");
   }
@@ -157,7 +200,9 @@ void takeSlotHeader(traceReader& trace, std::string_view line, const lines::line
   int64_t slot = 0;
   const std::string expected =
       "expected \"" + std::string(check) + std::to_string(trace.nextSlot) + "\"";
-  if (!take(at, check) || !takeNumber(at, slot) || !at.rest.empty()) refuse(input, expected);
+  if (!take(at, written().check) || !takeNumber(at, slot) || !at.rest.empty()) {
+    refuse(input, expected);
+  }
   if (slot != trace.nextSlot) refuse(input, expected + ", not slot " + std::to_string(slot));
   startSlot(trace, slot);
   ++trace.nextSlot;
@@ -166,11 +211,11 @@ void takeSlotHeader(traceReader& trace, std::string_view line, const lines::line
 
 // A line between the header and the closer.
 void takeSlotLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
-  if (line == hyphenLine) {
+  if (line == written().hyphens) {
     trace.state = traceState::closing;
     return;
   }
-  if (line == noAttemptText) {
+  if (line == written().noAttempt) {
     if (trace.lastStationInSlot >= 0 || trace.noAttempts) {
       refuse(input, "a no-attempt line in a slot with other lines");
     }
@@ -179,9 +224,9 @@ void takeSlotLine(traceReader& trace, std::string_view line, const lines::lineRe
     return;
   }
   cursor at{line};
-  if (take(at, stationStr)) {
+  if (take(at, written().station)) {
     takeStationLine(trace, at, input);
-  } else if (take(at, reportStation)) {
+  } else if (take(at, written().reportStation)) {
     takeReportStart(trace, at, input);
   } else {
     refuse(input, "not a line of a trace");
@@ -196,7 +241,7 @@ void takeCloserEnd(traceReader& trace, std::string_view line, const lines::lineR
 
 // A line after a closer: hyphens, or more of the slot when the closer was a success's own.
 void takeAfterCloser(traceReader& trace, std::string_view line, const lines::lineReader& input) {
-  if (line == hyphenLine) {
+  if (line == written().hyphens) {
     trace.state = traceState::closedHyphens;
     return;
   }
@@ -220,6 +265,22 @@ bool takeAfterClosedHyphens(traceReader& trace, std::string_view line,
   return true;
 }
 
+// Where the trace stops when the input ends in the given state. A slot with its no-attempt
+// line has all its events: no station line may follow that line.
+stopPoint stopPointOf(const traceReader& trace) {
+  switch (trace.state) {
+    case traceState::start:
+    case traceState::headerStarted: return stopPoint::beforeAnySlot;
+    case traceState::inSlot:
+      return trace.noAttempts ? stopPoint::beforeSlotEnd : stopPoint::withinSlot;
+    case traceState::inSuccessReport: return stopPoint::withinSlot;
+    case traceState::closing: return stopPoint::beforeSlotEnd;
+    case traceState::closed: return stopPoint::afterSlot;
+    case traceState::closedHyphens: return stopPoint::afterHyphens;
+  }
+  return stopPoint::beforeAnySlot;
+}
+
 }  // namespace
 
 traceReader startTrace() {
@@ -229,10 +290,11 @@ traceReader startTrace() {
   return trace;
 }
 
-bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input) {
+bool takeLine(traceReader& trace, std::string_view text, const lines::lineReader& input) {
+  const std::string_view line = lines::asWritten(text, lines::textPart::wholeLine, trace.room);
   switch (trace.state) {
     case traceState::start:
-      if (line != hyphenLine) refuse(input, std::string(notATrace));
+      if (line != written().hyphens) refuse(input, std::string(notATrace));
       trace.state = traceState::headerStarted;
       return false;
     case traceState::headerStarted: takeSlotHeader(trace, line, input); return false;
@@ -245,11 +307,14 @@ bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader
   return false;
 }
 
-bool endTrace(traceReader& trace) {
-  const bool whole = trace.state == traceState::closed || trace.state == traceState::closedHyphens;
-  if (whole) trace.finished = trace.current;
+stopPoint endTrace(traceReader& trace) {
+  const stopPoint stop = stopPointOf(trace);
+  if (stop != stopPoint::beforeAnySlot) {
+    trace.finished = trace.current;
+    trace.finished.cut = stop == stopPoint::withinSlot;
+  }
   trace.state = traceState::start;
-  return whole;
+  return stop;
 }
 
 }  // namespace chart

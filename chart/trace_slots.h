@@ -2,6 +2,11 @@
 // from the trace's own lines and nothing else. A trace of pt1b-solver, pt1ab-solver,
 // backoff-trace5 or backoff-trace6 is a run of slots, each a slot header, the lines of the
 // stations that sent in it (or the no-attempt line) and a slot closer.
+//
+// Every line is read as a person writes it (lines::asWritten: each run of blanks and tabs is one
+// blank; blanks and a CR at the end of the line are not there), and compared with the trace
+// texts in the same form: a trace saved with CRLF line ends, or by an editor that trims trailing
+// blanks or turns tabs into blanks, reads as the program's own.
 #pragma once
 
 #include <array>
@@ -22,10 +27,11 @@ struct stationEvent {
   int64_t collisions;  // for a collision: the count after it
 };
 
-// One whole slot of the trace.
+// One slot of the trace: a whole one, or the last, in which the trace stops.
 struct slotRecord {
   int64_t slot;
   std::array<stationEvent, contention::stationRecords> events;  // by station number
+  bool cut;  // the trace stops within the slot: events after the last line read may be missing
 };
 
 // Where the reader is within the line grammar of a slot. A slot ends with a closer, but the
@@ -43,9 +49,11 @@ enum class traceState : uint8_t {
 };
 
 struct traceReader {
+  std::array<char, lines::longestLine> room;  // the line being read, as written
   traceState state;
   slotRecord current;       // the slot being read
-  slotRecord finished;      // the whole slot that takeLine() or endTrace() handed out last
+  slotRecord finished;      // the slot that takeLine() or endTrace() handed out last; whole,
+                            // or from endTrace() cut
   int64_t nextSlot;         // the slot the next header must name
   int lastStationInSlot;    // the highest station with a line in the current slot, or -1
   bool noAttempts;          // the current slot has its no-attempt line
@@ -57,13 +65,23 @@ struct traceReader {
 // A reader at the start of a trace.
 traceReader startTrace();
 
-// Takes one line of the trace; true when the line showed that the slot before it is whole,
-// which finished then holds.
+// Takes one line of the trace as the input holds it, without its newline; true when the line
+// showed that the slot before it is whole, which finished then holds.
 // A line that does not fit stops the run with "program: FILE:LINE: message".
-bool takeLine(traceReader& trace, std::string_view line, const lines::lineReader& input);
+bool takeLine(traceReader& trace, std::string_view text, const lines::lineReader& input);
 
-// At the end of the input: true when the slot still open is whole, which it is once it has
-// had its closer; finished then holds it. A slot cut before its closer is left out.
-bool endTrace(traceReader& trace);
+// Where the trace stops, as endTrace() finds it after its last line.
+enum class stopPoint : uint8_t {
+  beforeAnySlot,  // before the first slot header is whole: there is no slot
+  afterSlot,      // after a slot closer, where the programs' traces end: the slot is whole
+  afterHyphens,   // after a closer and hyphens that may begin the next header: the slot is whole
+  beforeSlotEnd,  // after the slot's events, before its closer ends (after the closer's
+                  // hyphens, or after the no-attempt line): the slot is whole
+  withinSlot,     // before the closer, where more events may follow: the slot is cut
+};
+
+// At the end of the input: where the trace stops. Unless it stops before any slot, finished
+// then holds the last slot, marked cut when the trace stops within it.
+stopPoint endTrace(traceReader& trace);
 
 }  // namespace chart

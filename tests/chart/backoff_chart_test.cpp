@@ -205,15 +205,235 @@ TEST(Chart, MarksMatchLiveGeneratorTraces) {
   }
 }
 
-// A trace cut anywhere, as by head -n, is drawn up to its last whole slot: here the slots
-// before the one cut, as a window ending there draws them.
-TEST(Chart, CutTraceIsDrawnToItsLastWholeSlot) {
-  const std::size_t slotSix = workedExample.find("Checking time slot: 6\n");
-  for (const std::size_t cut : {slotSix - 51, slotSix, slotSix + 30, slotSix + 40}) {
-    const harness::runResult run = chartOf(workedExample.substr(0, cut));
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, chartOf(workedExample, {"--slots", "-5"}).out) << "cut at byte " << cut;
+// The first count lines of a trace and, when the trace goes on, the first bytes of the next.
+std::string firstLines(const std::string& trace, int count, std::size_t bytes = 0) {
+  std::size_t end = 0;
+  for (int line = 0; line < count; ++line) end = trace.find('\n', end) + 1;
+  return trace.substr(0, std::min(end + bytes, trace.size()));
+}
+
+int linesOf(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The number of the trace's last slot header.
+std::string lastSlotOf(const std::string& trace) {
+  const std::string header = "Checking time slot: ";
+  const std::size_t at = trace.rfind(header) + header.size();
+  return trace.substr(at, trace.find('\n', at) - at);
+}
+
+const std::string pt1abExample = harness::golden("pt1ab/worked_example.out");
+const std::string trace5File = chartFile("traces/trace5-slots-0-30.out");
+
+// Without the empty line that ends the last closer, the last slot has all its lines: it is
+// drawn as in the whole trace, and the summary names the last success (pt1b's sixth, the only
+// one of backoff-trace6's run); standard error says where the trace stops.
+TEST(Chart, TraceWithoutItsLastEmptyLineDrawsItsLastSlot) {
+  const harness::runResult trace6 = harness::runWithNumbers(BACKOFF_TRACE6, exampleNumbers);
+  ASSERT_EQ(trace6.exitStatus, 0);
+  for (const auto& [what, trace] :
+       {std::pair{"pt1b", workedExample}, std::pair{"pt1ab", pt1abExample},
+        std::pair{"backoff-trace6", trace6.out}}) {
+    ASSERT_TRUE(trace.ends_with(harness::slotCloser())) << what;
+    const std::string cut = trace.substr(0, trace.size() - 1);
+    const std::string lastSlot = "slot " + lastSlotOf(trace);
+    for (const char* option : {"--svg", "--slots=0-"}) {
+      const harness::runResult run = chartOf(cut, {option});
+      EXPECT_EQ(run.exitStatus, 0) << what;
+      harness::expectSameBytes(run.out, chartOf(trace, {option}).out);
+      EXPECT_EQ(run.err, "backoff-chart: trace:" + std::to_string(linesOf(cut)) +
+                             ": the trace stops after this line, before the end of " + lastSlot +
+                             ", whose events are all there\n")
+          << what;
+    }
   }
+}
+
+// A trace cut in the middle of a slot, as by a program that failed on a bad number or by
+// head: the lines up to the cut, and the first bytes of the next line.
+struct cutTrace {
+  const char* name;
+  const std::string* trace;
+  int lines;
+  std::size_t bytes;
+  int64_t cutSlot;   // the slot marked as cut, or -1 when every slot drawn is whole
+  const char* note;  // what standard error says after "backoff-chart: trace:", or ""
+};
+
+class CutTrace : public testing::TestWithParam<cutTrace> {};
+
+// Every event whose line is whole has its mark, a slot the trace stops within is marked as
+// cut (and its due stations as unseen), and the summary claims nothing about the cut slot.
+TEST_P(CutTrace, DrawsEveryPrintedEventAndMarksTheCut) {
+  const cutTrace& each = GetParam();
+  const std::string trace = firstLines(*each.trace, each.lines, each.bytes);
+  const std::string note =
+      std::string(each.note).empty() ? "" : "backoff-chart: trace:" + std::string(each.note) + "\n";
+
+  const harness::runResult picture = chartOf(trace, {"--svg"});
+  EXPECT_EQ(picture.exitStatus, 0);
+  EXPECT_EQ(picture.err, note);
+  EXPECT_EQ(marksOfPicture(picture.out), marksOfTrace(firstLines(*each.trace, each.lines)));
+  const auto cuts = svgCheck::elementsOfClass(picture.out, "cut");
+  if (each.cutSlot < 0) {
+    EXPECT_TRUE(cuts.empty());
+  } else {
+    ASSERT_EQ(cuts.size(), 1U);
+    EXPECT_EQ(numberOf(cuts[0], "data-slot"), each.cutSlot);
+    EXPECT_NE(picture.out.find("<title>Slot " + std::to_string(each.cutSlot) +
+                               ": the trace stops within this slot"),
+              std::string::npos);
+  }
+  svgCheck::expectValidPicture(picture.out, each.name);
+
+  const harness::runResult text = chartOf(trace);
+  EXPECT_EQ(text.exitStatus, 0);
+  EXPECT_EQ(text.err, note);
+  std::smatch match;
+  static const std::regex channelRow("\nchannel +([^\n]*)\n");
+  ASSERT_TRUE(std::regex_search(text.out, match, channelRow));
+  EXPECT_EQ(match[1].str().back() == '?', each.cutSlot >= 0) << match[1];
+  const bool explained =
+      text.out.find("\nchannel: ? the trace stops within this slot") != std::string::npos;
+  EXPECT_EQ(explained, each.cutSlot >= 0);
+  static const std::regex noSuccess("station [0-9]: no success([^\n]*)\n");
+  for (auto at = std::sregex_iterator(text.out.begin(), text.out.end(), noSuccess);
+       at != std::sregex_iterator(); ++at) {
+    const std::string claim = (*at)[1];
+    if (each.cutSlot >= 0) {
+      EXPECT_TRUE(claim.ends_with("; the trace stops within slot " + std::to_string(each.cutSlot)))
+          << claim;
+      EXPECT_EQ(claim.find(" to " + std::to_string(each.cutSlot)), std::string::npos) << claim;
+    } else {
+      EXPECT_EQ(claim.find("stops"), std::string::npos) << claim;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chart, CutTrace,
+    testing::Values(
+        cutTrace{"SlotZeroHeader", &workedExample, 2, 0, 0,
+                 "2: the trace stops after this line, within slot 0, which the chart marks as cut"},
+        cutTrace{"MiddleOfSlotZerosFirstLine", &workedExample, 2, 27, 0,
+                 "3: the trace stops in the middle of this line, within slot 0, which the chart "
+                 "marks as cut"},
+        cutTrace{"Pt1bHeaderOfSlot6", &workedExample, 41, 0, 6,
+                 "41: the trace stops after this line, within slot 6, which the chart marks as "
+                 "cut"},
+        cutTrace{"Pt1bFirstBackoffOfSlot6", &workedExample, 42, 0, 6,
+                 "42: the trace stops after this line, within slot 6, which the chart marks as "
+                 "cut"},
+        cutTrace{"Pt1bMiddleOfSecondBackoff", &workedExample, 42, 40, 6,
+                 "43: the trace stops in the middle of this line, within slot 6, which the chart "
+                 "marks as cut"},
+        cutTrace{"Pt1bHyphensOfCloser", &workedExample, 44, 0, -1,
+                 "44: the trace stops after this line, before the end of slot 6, whose events are "
+                 "all there"},
+        cutTrace{"Pt1bHyphensOfHeader", &workedExample, 46, 0, -1,
+                 "46: the trace stops after this line, after the whole slot 6"},
+        cutTrace{"Pt1bNoAttemptLine", &workedExample, 48, 0, -1,
+                 "48: the trace stops after this line, before the end of slot 7, whose events are "
+                 "all there"},
+        cutTrace{"Pt1bFinalSuccessLine", &workedExample, 58, 0, 9,
+                 "58: the trace stops after this line, within slot 9, which the chart marks as "
+                 "cut"},
+        cutTrace{"Pt1bMiddleOfFinalHyphens", &workedExample, 58, 30, 9,
+                 "59: the trace stops in the middle of this line, within slot 9, which the chart "
+                 "marks as cut"},
+        cutTrace{"Pt1abFirstLineOfReport", &pt1abExample, 13, 0, 1,
+                 "13: the trace stops after this line, within slot 1, which the chart marks as "
+                 "cut"},
+        cutTrace{"Pt1abMiddleOfReport", &pt1abExample, 13, 20, 1,
+                 "14: the trace stops in the middle of this line, within slot 1, which the chart "
+                 "marks as cut"},
+        cutTrace{"Pt1abWholeReport", &pt1abExample, 14, 0, 1,
+                 "14: the trace stops after this line, within slot 1, which the chart marks as "
+                 "cut"},
+        cutTrace{"GeneratorSuccessLine", &trace5File, 34, 0, 4,
+                 "34: the trace stops after this line, within slot 4, which the chart marks as "
+                 "cut"},
+        cutTrace{"GeneratorHyphensOfSuccessCloser", &trace5File, 35, 0, -1,
+                 "35: the trace stops after this line, before the end of slot 4, whose events are "
+                 "all there"},
+        // Where backoff-trace6's run ends, after the closer of its success: nothing to say.
+        cutTrace{"GeneratorSuccessCloser", &trace5File, 36, 0, -1, ""},
+        cutTrace{"GeneratorHyphensAfterSuccessCloser", &trace5File, 37, 0, -1,
+                 "37: the trace stops after this line, after the whole slot 4"},
+        cutTrace{"GeneratorMiddleOfHeader", &trace5File, 39, 10, -1,
+                 "40: the trace stops in the middle of this line, after the whole slot 4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every cut of a trace after its first header, at the end of a line or in the middle of the
+// next, is drawn with exit status 0: every event whose line is whole has its mark, at most the
+// last slot is cut, and standard error has the one note at most. A line cut in the middle is
+// not read, so the chart is the one of the cut at its start.
+TEST(Chart, EveryCutIsDrawn) {
+  for (const auto& [what, trace] :
+       {std::pair{"pt1b", &workedExample}, std::pair{"pt1ab", &pt1abExample},
+        std::pair{"backoff-trace5", &trace5File}}) {
+    const int lines = std::min(linesOf(*trace), 60);
+    for (int count = 2; count <= lines; ++count) {
+      SCOPED_TRACE(testing::Message() << what << " cut after line " << count);
+      const harness::runResult run = chartOf(firstLines(*trace, count), {"--svg"});
+      ASSERT_EQ(run.exitStatus, 0) << run.err;
+      EXPECT_EQ(marksOfPicture(run.out), marksOfTrace(firstLines(*trace, count)));
+      EXPECT_LE(svgCheck::elementsOfClass(run.out, "cut").size(), 1U);
+      EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+      const std::string cutWithinLine = firstLines(*trace, count, 5);
+      if (cutWithinLine.ends_with('\n')) continue;  // the next line is shorter
+      const harness::runResult withinLine = chartOf(cutWithinLine, {"--svg"});
+      EXPECT_EQ(withinLine.exitStatus, 0);
+      EXPECT_EQ(withinLine.out, run.out);
+      EXPECT_TRUE(withinLine.err.find(": the trace stops in the middle of this line, ") !=
+                  std::string::npos)
+          << withinLine.err;
+    }
+  }
+}
+
+// The text chart of a slot cut after its first backoff line: the station whose attempt was due
+// but whose line is missing is unseen, the channel's cell is cut, the legend says both, and
+// the summary names only the whole slots.
+TEST(Chart, CutSlotAsText) {
+  const harness::runResult run = chartOf(firstLines(workedExample, 42));
+  EXPECT_EQ(run.exitStatus, 0);
+  harness::expectSameBytes(run.out, chartFile("golden/worked-example-cut-in-slot-6.chart"));
+  const harness::runResult picture = chartOf(firstLines(workedExample, 42), {"--svg"});
+  const auto unseen = svgCheck::elementsOfClass(picture.out, "unseen");
+  ASSERT_EQ(unseen.size(), 1U);
+  EXPECT_EQ(numberOf(unseen[0], "data-station"), 2);
+  EXPECT_EQ(numberOf(unseen[0], "data-slot"), 6);
+}
+
+// A window that ends with a whole slot is drawn as from the whole trace, whatever comes after;
+// one that reaches the cut draws it; one past the end is refused.
+TEST(Chart, CutTraceAndWindow) {
+  const std::string cutInSlotSix = firstLines(workedExample, 42);
+  for (const char* window : {"0-5", "2-5"}) {
+    const harness::runResult run = chartOf(cutInSlotSix, {"--slots", window});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "") << window;
+    EXPECT_EQ(run.out, chartOf(workedExample, {"--slots", window}).out) << window;
+  }
+  const harness::runResult closerOfSix = chartOf(firstLines(workedExample, 44), {"--slots", "3-6"});
+  EXPECT_EQ(closerOfSix.err, "");
+  EXPECT_EQ(closerOfSix.out, chartOf(workedExample, {"--slots", "3-6"}).out);
+
+  const harness::runResult reachesTheCut = chartOf(cutInSlotSix, {"--slots", "3-8"});
+  EXPECT_EQ(reachesTheCut.exitStatus, 0);
+  EXPECT_TRUE(reachesTheCut.out.starts_with("slot        3  4  5  6\n")) << reachesTheCut.out;
+  EXPECT_EQ(reachesTheCut.err,
+            "backoff-chart: trace:42: the trace stops after this line, within slot 6, which the "
+            "chart marks as cut\n");
+
+  const harness::runResult pastTheEnd = chartOf(cutInSlotSix, {"--slots", "7-"});
+  EXPECT_EQ(pastTheEnd.exitStatus, 1);
+  EXPECT_EQ(pastTheEnd.out, "");
+  EXPECT_EQ(pastTheEnd.err,
+            "backoff-chart: trace: the trace ends at slot 6, before slot 7 where the window "
+            "begins\n");
 }
 
 // A trace of slots 0 to last in which nobody ever sends after slot 0.
@@ -237,6 +457,84 @@ TEST(Chart, CarriageReturnsAtLineEnds) {
     const harness::runResult run = chartOf(withCarriageReturns, {option});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, chartOf(workedExample, {option}).out) << option;
+  }
+}
+
+// The trace with every line changed by edit, its newline kept.
+template <typename lineEdit>
+std::string eachLineEdited(const std::string& trace, lineEdit edit) {
+  std::string edited;
+  std::size_t start = 0;
+  while (start < trace.size()) {
+    const std::size_t end = trace.find('\n', start);
+    edited += edit(trace.substr(start, end - start)) + "\n";
+    start = end + 1;
+  }
+  return edited;
+}
+
+std::string withoutTrailingBlanks(std::string line) {
+  line.erase(line.find_last_not_of(" \t") + 1);
+  return line;
+}
+
+// Each tab turned into the blanks up to the next tab stop, as an editor does.
+std::string tabsAsBlanks(const std::string& line, std::size_t tabStop) {
+  std::string blanks;
+  for (const char c : line) {
+    if (c != '\t') {
+      blanks += c;
+    } else {
+      blanks.append(tabStop - blanks.size() % tabStop, ' ');
+    }
+  }
+  return blanks;
+}
+
+// A trace saved by an editor that trims trailing blanks or turns tabs into blanks, or both,
+// draws byte for byte as the program's own, as text and picture, of every kind of trace.
+// A run of backoff-trace6 that ends at a success, whose line has a trailing blank: about one
+// run in twelve ends at slot 9 without one, so twenty runs all but surely give one.
+std::string trace6RunWithSuccess() {
+  for (int run = 0; run < 20; ++run) {
+    const harness::runResult trace6 = harness::runWithNumbers(BACKOFF_TRACE6, exampleNumbers);
+    EXPECT_EQ(trace6.exitStatus, 0);
+    if (trace6.out.find(" Success! \n") != std::string::npos) return trace6.out;
+  }
+  ADD_FAILURE() << "twenty runs of backoff-trace6 without a success";
+  return "";
+}
+
+TEST(Chart, TracesAsEditorsSaveThem) {
+  const std::string trace6 = trace6RunWithSuccess();
+  const std::vector<std::pair<std::string, std::string>> traces = {
+      {"pt1b worked example", workedExample},
+      {"pt1b sixth by station 0", harness::golden("pt1b/sixth-by-station-0.out")},
+      {"pt1ab worked example", pt1abExample},
+      {"pt1ab station 0 first", harness::golden("pt1ab/station0_first_station5_last.out")},
+      {"backoff-trace5 file", trace5File},
+      {"backoff-trace6 run", trace6},
+  };
+  const std::vector<std::pair<std::string, std::string (*)(const std::string&)>> edits = {
+      {"trailing blanks trimmed",
+       [](const std::string& line) { return withoutTrailingBlanks(line); }},
+      {"tabs to blanks", [](const std::string& line) { return tabsAsBlanks(line, 8); }},
+      {"tabs to blanks, stops of 4", [](const std::string& line) { return tabsAsBlanks(line, 4); }},
+      {"both",
+       [](const std::string& line) { return withoutTrailingBlanks(tabsAsBlanks(line, 8)); }},
+  };
+  for (const auto& [what, trace] : traces) {
+    for (const auto& [editName, edit] : edits) {
+      const std::string edited = eachLineEdited(trace, edit);
+      ASSERT_NE(edited, trace) << what << ", " << editName;
+      for (const char* option : {"--svg", "--slots=0-"}) {
+        SCOPED_TRACE(testing::Message() << what << ", " << editName << ", " << option);
+        const harness::runResult run = chartOf(edited, {option});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+        harness::expectSameBytes(run.out, chartOf(trace, {option}).out);
+      }
+    }
   }
 }
 
@@ -343,12 +641,17 @@ TEST_P(BadInput, IsRefusedWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Chart, BadInput,
     testing::Values(
-        badInput{"EmptyTrace", "", {}, 1, "backoff-chart: trace: holds no whole slot of a trace\n"},
-        badInput{"CutInSlotZero",
-                 workedExample.substr(0, 100),
+        badInput{"EmptyTrace", "", {}, 1, "backoff-chart: trace: holds no slot of a trace\n"},
+        badInput{"OnlyTheFirstHyphens",
+                 harness::dashes,
                  {},
                  1,
-                 "backoff-chart: trace: holds no whole slot of a trace\n"},
+                 "backoff-chart: trace: holds no slot of a trace\n"},
+        badInput{"CutInTheFirstHeader",
+                 harness::dashes + "Checking ti",
+                 {},
+                 1,
+                 "backoff-chart: trace: holds no slot of a trace\n"},
         badInput{"NotATrace",
                  "hello\nworld\n",
                  {},
@@ -458,7 +761,7 @@ TEST(Chart, StandardInput) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-"}}) {
     const harness::runResult run = harness::runIn(directory, program, arguments);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, "backoff-chart: standard input: holds no whole slot of a trace\n");
+    EXPECT_EQ(run.err, "backoff-chart: standard input: holds no slot of a trace\n");
   }
 }
 

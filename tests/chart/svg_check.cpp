@@ -55,10 +55,20 @@ std::vector<elementAttributes> elementsOfClass(const std::string& document,
                                                const std::string& className) {
   static const std::regex element("<[A-Za-z]+((?: [A-Za-z0-9-]+=\"[^\"]*\")*) ?/?>");
   static const std::regex attribute(" ([A-Za-z0-9-]+)=\"([^\"]*)\"");
+  // Only the tags that hold the class go through the patterns: a picture of many slots has
+  // thousands of tags, and the patterns over all of them take most of a test's time.
+  const std::string classText = " class=\"" + className + "\"";
   std::vector<elementAttributes> result;
-  for (auto each = std::sregex_iterator(document.begin(), document.end(), element);
-       each != std::sregex_iterator(); ++each) {
-    const std::string list = (*each)[1];
+  for (std::size_t start = document.find('<'); start != std::string::npos;
+       start = document.find('<', start + 1)) {
+    const std::size_t end = document.find('>', start);
+    if (end == std::string::npos) break;
+    const std::string tag = document.substr(start, end + 1 - start);
+    std::smatch each;
+    if (tag.find(classText) == std::string::npos || !std::regex_match(tag, each, element)) {
+      continue;
+    }
+    const std::string list = each[1];
     elementAttributes attributes;
     for (auto pair = std::sregex_iterator(list.begin(), list.end(), attribute);
          pair != std::sregex_iterator(); ++pair) {
