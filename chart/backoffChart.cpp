@@ -64,7 +64,7 @@ chartRequest parseArguments(int argc, char* argv[]) {
   }
   if (argc - optind > 1) {
     commandLine::exitWithUsageError(description,
-                                    std::string("extra operand '") + argv[optind + 1] + "'");
+                                    "extra operand " + commandLine::quotedArgument(argv[optind + 1]));
   }
   if (optind < argc) request.trace = argv[optind];
   return request;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "command_line.h"
+
 namespace chart {
 namespace {
 
@@ -25,8 +27,8 @@ std::string notASlotNumber(std::string_view end) {
 }
 
 windowOption refused(std::string_view text, std::string_view why) {
-  return windowOption{std::nullopt,
-                      "invalid slot window '" + std::string(text) + "': " + std::string(why)};
+  return windowOption{std::nullopt, "invalid slot window " + commandLine::quotedArgument(text) +
+                                        ": " + std::string(why)};
 }
 
 }  // namespace

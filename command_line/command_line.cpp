@@ -109,7 +109,7 @@ std::vector<std::string_view> longOptionsStartingWith(std::string_view prefix) {
 // getopt_long's message for an abbreviation that more than one long option begins with.
 std::string ambiguityMessage(const std::string& given,
                              const std::vector<std::string_view>& possibilities) {
-  std::string message = "option '" + given + "' is ambiguous; possibilities:";
+  std::string message = "option " + quotedArgument(given) + " is ambiguous; possibilities:";
   for (const std::string_view name : possibilities) message.append(" '--").append(name) += '\'';
   return message;
 }
@@ -122,18 +122,18 @@ std::string rejectedOptionMessage(int argc, char* const argv[], bool missingArgu
   // For a long option getopt_long sets optopt to the option's value, which is no short option.
   if (given.starts_with("--")) {
     const std::string name = given.substr(0, given.find('='));
-    if (missingArgument) return "option '" + name + "' requires an argument";
-    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    if (missingArgument) return "option " + quotedArgument(name) + " requires an argument";
+    if (optopt != 0) return "option " + quotedArgument(name) + " doesn't allow an argument";
     const std::vector<std::string_view> possibilities = longOptionsStartingWith(name.substr(2));
     if (possibilities.size() > 1) return ambiguityMessage(name, possibilities);
-    return "unrecognized option '" + name + "'";
+    return "unrecognized option " + quotedArgument(name);
   }
   if (optopt != 0) {
     return std::string(missingArgument ? "option requires an argument -- '"
                                        : "invalid option -- '") +
            static_cast<char>(optopt) + "'";
   }
-  return "unrecognized option '" + given + "'";
+  return "unrecognized option " + quotedArgument(given);
 }
 
 }  // namespace
@@ -211,6 +211,11 @@ std::string quotedName(std::string_view name) {
   }
   if (inQuotes) quoted += '\'';
   return quoted;
+}
+
+std::string quotedArgument(std::string_view argument) {
+  std::string shown = quotedName(argument);
+  return shown == argument ? "'" + shown + "'" : shown;
 }
 
 }  // namespace commandLine

@@ -92,13 +92,14 @@ invocation parseArguments(int argc, char* argv[]) {
   if (optind == argc) commandLine::exitWithUsageError(description, "missing PROGRAM");
   given.program = traceCheck::programNamed(argv[optind]);
   if (given.program == nullptr) {
-    commandLine::exitWithUsageError(description, std::string("unknown program '") + argv[optind] +
-                                                     "'; one of " + programList());
+    commandLine::exitWithUsageError(description, "unknown program " +
+                                                     commandLine::quotedArgument(argv[optind]) +
+                                                     "; one of " + programList());
   }
   if (optind + 1 < argc) given.traceName = argv[optind + 1];
   if (optind + 2 < argc) {
-    commandLine::exitWithUsageError(description,
-                                    std::string("extra operand '") + argv[optind + 2] + "'");
+    commandLine::exitWithUsageError(
+        description, "extra operand " + commandLine::quotedArgument(argv[optind + 2]));
   }
   return given;
 }

@@ -277,6 +277,51 @@ TEST(Companions, AmbiguousAbbreviationNamesThePossibilities) {
 
 // With standard input closed, the first file a program opens takes descriptor 0; "-" must
 // not read that file as standard input, whichever companion and wherever "-" stands.
+// An argument that is no option or operand the program takes is quoted in its usage error as a
+// file name is: plainly between quotes, or in the shell's quotes when it holds a control
+// character, so that the message stays one line.
+TEST(Companions, RejectedArgumentsAreQuoted) {
+  struct rejected {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string message;  // the first line of standard error
+  };
+  const std::vector<rejected> cases = {
+      {"UnknownProgram",
+       backoffExplain,
+       {"pt1b\nsolver"},
+       "backoff-explain: unknown program 'pt1b'$'\\n''solver'; one of pt1b-solver, "
+       "pt1ab-solver, pt1c-solver, backoff-trace5, backoff-trace6"},
+      {"PlainUnknownProgram",
+       backoffExplain,
+       {"pt1d-solver"},
+       "backoff-explain: unknown program 'pt1d-solver'; one of pt1b-solver, pt1ab-solver, "
+       "pt1c-solver, backoff-trace5, backoff-trace6"},
+      {"ExtraOperandOfExplain",
+       backoffExplain,
+       {"pt1b-solver", "a", "b\x1b[2J"},
+       "backoff-explain: extra operand 'b'$'\\033''[2J'"},
+      {"ExtraOperandOfChart", backoffChart, {"a", "\tb"}, "backoff-chart: extra operand $'\\t''b'"},
+      {"SlotWindow",
+       backoffChart,
+       {"--slots", "1\n-2"},
+       "backoff-chart: invalid slot window '1'$'\\n''-2': "},
+      {"UnrecognizedOption",
+       backoffChart,
+       {"--x\ny"},
+       "backoff-chart: unrecognized option '--x'$'\\n''y'"},
+  };
+  for (const rejected& each : cases) {
+    SCOPED_TRACE(each.name);
+    harness::scratchDirectory directory;
+    const harness::runResult run = harness::runIn(directory, each.program, each.arguments);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_TRUE(run.err.starts_with(each.message)) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.find("\nUsage: ")) << run.err;
+  }
+}
+
 TEST(Companions, ClosedStandardInputIsNotAFile) {
   struct closedInputRun {
     const char* name;
