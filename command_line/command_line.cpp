@@ -8,6 +8,7 @@
 #include <string>
 
 #include "failure.h"
+#include "output.h"
 
 namespace commandLine {
 namespace {
@@ -95,6 +96,11 @@ void exitWithUsageError(const programDescription& description, std::string_view 
 
 void failAt(std::string_view file, int64_t line, std::string_view message) {
   contention::fail(std::string(file) + ":" + std::to_string(line) + ": " + std::string(message));
+}
+
+void reportAt(std::string_view file, int64_t line, std::string_view message) {
+  contention::flushOutput();
+  contention::warn(std::string(file) + ":" + std::to_string(line) + ": " + std::string(message));
 }
 
 }  // namespace commandLine

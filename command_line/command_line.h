@@ -58,4 +58,8 @@ int nextOption(int argc, char* const argv[], const char* shortOptions, const opt
 // standard output holds so far has been written out.
 [[noreturn]] void failAt(std::string_view file, int64_t line, std::string_view message);
 
+// Prints "program: file:line: message" on standard error as failAt() does, after what standard
+// output holds so far, and returns: for a program that reports every fault of its input.
+void reportAt(std::string_view file, int64_t line, std::string_view message);
+
 }  // namespace commandLine
