@@ -22,6 +22,9 @@ enum column : std::size_t { iterationColumn, sampleColumn, estimateColumn, devia
 // rtt-table's cells have four decimals; a cell that cannot be read is due with as many.
 constexpr int tableDecimals = 4;
 
+constexpr const char* blanksReason =
+    "the cells are right, but rtt-table separates them with other blanks and tabs";
+
 // An iteration number has at most four digits: rows go up to 999.
 constexpr std::size_t longestIteration = 4;
 
@@ -43,11 +46,6 @@ std::string roundedText(long double value, int decimals) {
   const int length = std::snprintf(text.data(), text.size(), "%.*Lf", decimals, value);
   if (length < 0) return "?";
   return {text.data(), std::min(static_cast<std::size_t>(length), text.size() - 1)};
-}
-
-std::string dueText(const dueValue& due, int decimals) {
-  return due.fromExact ? timeoutModel::fixedText(due.exactValue, decimals)
-                       : roundedText(due.formula, decimals);
 }
 
 long double dueNumber(const dueValue& due) {
@@ -87,6 +85,7 @@ std::string withoutSign(std::string text) {
 struct judgedCell {
   takenValue taken;
   std::string due;     // the value due, with the cell's decimals
+  std::string formula;  // the formula's value from the cells as written, with those decimals
   std::string clause;  // "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.6250"
 };
 
@@ -99,9 +98,13 @@ judgedCell judgeCell(column place, std::string_view cell, const dueValue& due,
   const std::string name(columnNames[place]);
   const std::optional<decimalCell> written = rttTables::decimalOf(cell);
   const int decimals = written ? written->decimals : tableDecimals;
-  judgedCell judged{{}, dueText(due, decimals), {}};
-  judged.clause = working.empty() ? name + " = " + judged.due
-                                  : name + " = " + working + " = " + judged.due;
+  const std::string formulaText = roundedText(due.formula, decimals);
+  const std::string exactText = timeoutModel::fixedText(due.exactValue, decimals);
+  judgedCell judged{{}, due.fromExact ? exactText : formulaText, formulaText, {}};
+  // The cells as written give formulaText; rtt-table, from its unrounded values, may give
+  // another last digit, and that is the value due while the cells agree with its table.
+  judged.clause = name + " = " + (working.empty() ? "" : working + " = ") + formulaText;
+  if (due.fromExact && exactText != formulaText) judged.clause += " (rtt-table: " + exactText + ")";
   const std::string why = source.empty() ? judged.clause : source;
   if (!written) {
     faults.push_back({line, name + ": expected " + judged.due + ", found " +
@@ -243,15 +246,18 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) 
     return complete ? found[place] : std::string_view(rttTables::emptyCell);
   };
   std::vector<fault> cellFaults;
-  const int64_t numberDue = lastNumber + 1;
-  const std::optional<int64_t> number = complete ? iterationOf(found[iterationColumn]) : numberDue;
-  if (number != numberDue) {
+  // The number due is the row's place; the one after the number above as written is right
+  // too, so that a row number written wrong, or a number left out, is one fault.
+  const std::optional<int64_t> number =
+      complete ? iterationOf(found[iterationColumn]) : iteration;
+  if (number != iteration && number != lastNumber + 1) {
+    const std::string shown = number ? std::string(found[iterationColumn])
+                                     : traceCheck::quoted(found[iterationColumn]);
     cellFaults.push_back({lineNumber, std::string(columnNames[iterationColumn]) + ": expected " +
-                                          std::to_string(numberDue) + ", found " +
-                                          traceCheck::quoted(found[iterationColumn]) +
-                                          ": the row after row " + std::to_string(lastNumber)});
+                                          std::to_string(iteration) + ", found " + shown +
+                                          ": the row after row " + std::to_string(iteration - 1)});
   }
-  lastNumber = number.value_or(numberDue);
+  lastNumber = number.value_or(iteration);
 
   const timeoutModel::row& row = exact.rows[static_cast<std::size_t>(iteration)];
   const takenValue& e0 = above.estimatedRTT;
@@ -285,12 +291,15 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) 
   // A row's faults in the order of its cells; a row that cannot be read has the one fault.
   if (complete) verdict.faults = std::move(cellFaults);
   above = {s.taken, e.taken, d.taken, diff.taken, t.taken};
-  verdict.note = joined({diff.clause, e.clause, d.clause, t.clause + endNote(t.taken, t.due)});
+  verdict.note = joined({diff.clause, e.clause, d.clause, t.clause + endNote(t.taken, t.due, t.formula)});
   return verdict;
 }
 
-std::string tableChecker::endNote(const takenValue& timeout, const std::string& due) {
-  const std::string shown = timeout.text == due ? "" : "; " + timeout.text + " as written";
+std::string tableChecker::endNote(const takenValue& timeout, const std::string& due,
+                                  const std::string& formulaText) {
+  const std::string shown = timeout.text == due || timeout.text == formulaText
+                                ? ""
+                                : "; " + timeout.text + " as written";
   const auto ends = [&]() {
     at = phase::ended;
     return std::string("the table ends here");
@@ -357,7 +366,6 @@ lineVerdict tableChecker::takeExactly(std::string_view text, int64_t lineNumber)
 
 std::string tableChecker::exactReason(std::string_view text, std::string_view expected,
                                       const lineVerdict& judged, std::size_t index) const {
-  if (index == 0) return "rtt-table's header row";
   if (!judged.faults.empty()) return judged.faults.front().message;
   if (text.ends_with('\r') && text.substr(0, text.size() - 1) == expected) {
     return "rtt-table ends its lines with a newline alone, without a CR";
@@ -365,7 +373,10 @@ std::string tableChecker::exactReason(std::string_view text, std::string_view ex
   const cells found = rttTables::cellsOf(text);
   const cells due = rttTables::cellsOf(expected);
   if (found.empty()) return "rtt-table writes no blank line";
+  if (index == 0 && found != due) return "rtt-table's header row comes first";
   if (found.size() != due.size()) return "rtt-table writes " + std::to_string(due.size()) + " cells";
+  if (index == 0) return blanksReason;
+  // Line 2 is row 0, line 3 row 1, and so on.
   const timeoutModel::row& row = exact.rows[index - 1];
   const std::array<float, rttTables::cellsPerRow> values = {
       0, row.sampleRTT, row.estimatedRTT, row.deviation, row.difference, row.timeout};
@@ -384,7 +395,7 @@ std::string tableChecker::exactReason(std::string_view text, std::string_view ex
     }
     return name + ": rtt-table writes " + std::string(due[k]);
   }
-  return "the cells are right, but rtt-table separates them with other blanks and tabs";
+  return blanksReason;
 }
 
 }  // namespace tableCheck

@@ -84,7 +84,8 @@ class tableChecker {
   lineVerdict takeStartRow(const std::vector<std::string_view>& cells, std::string_view text,
                            int64_t lineNumber);
   lineVerdict takeSampleRow(const std::vector<std::string_view>& cells, int64_t lineNumber);
-  std::string endNote(const takenValue& timeout, const std::string& due);
+  std::string endNote(const takenValue& timeout, const std::string& due,
+                      const std::string& formulaText);
   std::string exactReason(std::string_view text, std::string_view expected,
                           const lineVerdict& judged, std::size_t index) const;
 
