@@ -41,9 +41,14 @@ struct dueValue {
   bool fromExact;
 };
 
+// The formula's value from decimal cells is an exact decimal, which long double may hold a hair
+// on either side; a tie is shown rounded half away from zero, as a person rounds it.
+constexpr long double tieNudge = 1e-17L;
+
 std::string roundedText(long double value, int decimals) {
   std::array<char, 96> text{};
-  const int length = std::snprintf(text.data(), text.size(), "%.*Lf", decimals, value);
+  const long double nudged = value + value * tieNudge;
+  const int length = std::snprintf(text.data(), text.size(), "%.*Lf", decimals, nudged);
   if (length < 0) return "?";
   return {text.data(), std::min(static_cast<std::size_t>(length), text.size() - 1)};
 }

@@ -344,13 +344,13 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Tables worked by hand --------------------------------------------------------------------
 
 // The README's table: P3A worked by hand with four decimals, typed with blanks, with one slip
-// in row 3's EstimatedRTT (3.2969 - 0.2871 taken as 3.0198) carried through the rows below.
+// in row 3's EstimatedRTT (3.3098 written for 3.0098) carried through the rows below.
 TEST(HandTable, ReadmeSlipIsNamedOnceAsGolden) {
   const harness::runResult run =
       explain("mine.txt", sourceFile("tables/mine.txt"), {"--gain", "0.125", "--deviation", "0.5"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
-            "rtt-explain: mine.txt:5: EstimatedRTT: expected 3.0098, found 3.0198: "
+            "rtt-explain: mine.txt:5: EstimatedRTT: expected 3.0098, found 3.3098: "
             "EstimatedRTT = 3.2969 + 0.125 x -2.2969 = 3.0098\n");
   harness::expectSameBytes(run.out, sourceFile("golden/mine.explained"));
 }
@@ -594,7 +594,8 @@ TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
   EXPECT_EQ(run.exitStatus, 0);
   harness::expectSameBytes(withoutNotes(run.out), typed);
   EXPECT_NE(run.out.find("\t# Difference = 1.0000 - 3.2500 = -2.2500; EstimatedRTT = 3.2500 + 0.25 "
-                         "x -2.2500 = 2.6875; Deviation = 1.1250 + 0.25 x (2.2500 - 1.1250) = 1.4062;"),
+                         "x -2.2500 = 2.6875; Deviation = 1.1250 + 0.25 x (2.2500 - 1.1250) = 1.4063 "
+                         "(rtt-table: 1.4062);"),
             std::string::npos)
       << run.out;
 }
