@@ -122,9 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> lines = linesOf(text);
   for (const std::string_view line : lines) checkCells(line);
   const bool exact = (preamble & 1) != 0;
-  const tableCheck::settings given =
-      settingsFor(preamble, exact ? tableCheck::comparison::exact
-                                  : tableCheck::comparison::asWritten);
+  const tableCheck::settings given = settingsFor(
+      preamble, exact ? tableCheck::comparison::exact : tableCheck::comparison::asWritten);
   const bool passed = checkTable(lines, given);
   if (exact && passed) {
     require(checkTable(lines, settingsFor(preamble, tableCheck::comparison::asWritten)),

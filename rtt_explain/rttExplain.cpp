@@ -98,9 +98,8 @@ struct namedTable {
   std::string_view gain;
   std::string_view deviation;
 };
-constexpr std::array<namedTable, 3> namedTables = {{{"P3A.txt", "0.125", "0.5"},
-                                                    {"P3B.txt", "0.125", "1.5"},
-                                                    {"P3C.txt", "0.25", "0.5"}}};
+constexpr std::array<namedTable, 3> namedTables = {
+    {{"P3A.txt", "0.125", "0.5"}, {"P3B.txt", "0.125", "1.5"}, {"P3C.txt", "0.25", "0.5"}}};
 
 constexpr std::string_view defaultEstimate = "4.0";
 constexpr std::string_view defaultSample = "1.0";
@@ -127,8 +126,8 @@ givenNumber numberOf(std::string_view optionName, std::string_view text) {
   const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
   if (!cell) {
     usageError("--" + std::string(optionName) + ": '" + std::string(text) +
-               "' is not a number such as 0.125 (at most " +
-               std::to_string(rttTables::mostDigits) + " digits)");
+               "' is not a number such as 0.125 (at most " + std::to_string(rttTables::mostDigits) +
+               " digits)");
   }
   const std::string copy(text);
   // strtof rounds the decimal to the nearest float at once, as a literal in rtt-table is.
@@ -138,8 +137,7 @@ givenNumber numberOf(std::string_view optionName, std::string_view text) {
 givenNumber gainOf(std::string_view optionName, std::string_view text) {
   givenNumber gain = numberOf(optionName, text);
   if (!(gain.value > 0 && gain.value <= 1)) {
-    usageError("--" + std::string(optionName) + ": the gain " + gain.text +
-               " is outside (0, 1]");
+    usageError("--" + std::string(optionName) + ": the gain " + gain.text + " is outside (0, 1]");
   }
   return gain;
 }
@@ -205,8 +203,8 @@ const namedTable* tableNamed(std::string_view path) {
 // The settings of the check: the numbers given, else those the name stands for, else the
 // defaults; a gain or start of Deviation that none of them gives is a usage error.
 tableCheck::settings settingsOf(const invocation& given) {
-  const namedTable* named = given.tableName == standardInputName ? nullptr
-                                                                  : tableNamed(given.tableName);
+  const namedTable* named =
+      given.tableName == standardInputName ? nullptr : tableNamed(given.tableName);
   const auto required = [&](const std::optional<givenNumber>& number, std::string_view optionName,
                             std::string_view fromName) {
     if (number) return *number;
@@ -227,8 +225,9 @@ tableCheck::settings settingsOf(const invocation& given) {
                             : given.samples;
 
   tableCheck::settings settings{};
-  settings.model = {gain.single,      deviationGain.single, estimate.single, deviation.single,
-                    threshold.single, {},                   given.rows};
+  settings.model = {gain.single,      deviationGain.single, estimate.single,
+                    deviation.single, threshold.single,     {},
+                    given.rows};
   for (const givenNumber& sample : samples) settings.model.samples.push_back(sample.single);
   settings.gainText = gain.text;
   settings.deviationGainText = deviationGain.text;
@@ -236,7 +235,8 @@ tableCheck::settings settingsOf(const invocation& given) {
   settings.gain = gain.value;
   settings.deviationGain = deviationGain.value;
   settings.threshold = threshold.value;
-  settings.compare = given.exact ? tableCheck::comparison::exact : tableCheck::comparison::asWritten;
+  settings.compare =
+      given.exact ? tableCheck::comparison::exact : tableCheck::comparison::asWritten;
   return settings;
 }
 

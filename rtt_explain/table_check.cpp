@@ -16,8 +16,14 @@ using rttTables::decimalCell;
 using cells = std::vector<std::string_view>;
 
 // The columns by their place in a row.
-enum column : std::size_t { iterationColumn, sampleColumn, estimateColumn, deviationColumn,
-                            differenceColumn, timeoutColumn };
+enum column : std::size_t {
+  iterationColumn,
+  sampleColumn,
+  estimateColumn,
+  deviationColumn,
+  differenceColumn,
+  timeoutColumn
+};
 
 // rtt-table's cells have four decimals; a cell that cannot be read is due with as many.
 constexpr int tableDecimals = 4;
@@ -89,9 +95,9 @@ std::string withoutSign(std::string text) {
 // A judged cell: what the rows below take from it, and its arithmetic.
 struct judgedCell {
   takenValue taken;
-  std::string due;     // the value due, with the cell's decimals
+  std::string due;      // the value due, with the cell's decimals
   std::string formula;  // the formula's value from the cells as written, with those decimals
-  std::string clause;  // "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.6250"
+  std::string clause;   // "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.6250"
 };
 
 // Judges a cell against its value due: right when within half a unit of the exact value or
@@ -142,7 +148,8 @@ bool isStartRow(const cells& found) {
          found[sampleColumn] == rttTables::emptyCell &&
          found[differenceColumn] == rttTables::emptyCell &&
          found[timeoutColumn] == rttTables::emptyCell &&
-         rttTables::decimalOf(found[estimateColumn]) && rttTables::decimalOf(found[deviationColumn]);
+         rttTables::decimalOf(found[estimateColumn]) &&
+         rttTables::decimalOf(found[deviationColumn]);
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -189,9 +196,10 @@ lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumbe
     case phase::ended: break;
   }
   if (iteration >= timeoutModel::mostIterations && given.model.rows == 0) {
-    return {{}, {{lineNumber, "more than " + std::to_string(timeoutModel::mostIterations) +
-                                  " iterations: a table ends at row " +
-                                  std::to_string(timeoutModel::mostIterations)}},
+    return {{},
+            {{lineNumber, "more than " + std::to_string(timeoutModel::mostIterations) +
+                              " iterations: a table ends at row " +
+                              std::to_string(timeoutModel::mostIterations)}},
             true};
   }
   if (afterEndReported) return {};
@@ -201,8 +209,8 @@ lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumbe
           ? "a table of " + std::to_string(given.model.rows) + " rows"
           : "its Timeout " + above.timeout.text + " is not above " + given.thresholdText;
   return {{},
-          {{lineNumber, "a row after row " + std::to_string(iteration) +
-                            ", which ends the table: " + why}},
+          {{lineNumber,
+            "a row after row " + std::to_string(iteration) + ", which ends the table: " + why}},
           false};
 }
 
@@ -210,9 +218,10 @@ lineVerdict tableChecker::takeStartRow(const cells& found, std::string_view text
                                        int64_t lineNumber) {
   if (!isStartRow(found)) {
     return {{},
-            {{lineNumber, "expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", "
-                          "found " +
-                              traceCheck::quoted(text)}},
+            {{lineNumber,
+              "expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", "
+              "found " +
+                  traceCheck::quoted(text)}},
             true};
   }
   lineVerdict verdict{};
@@ -234,9 +243,10 @@ lineVerdict tableChecker::takeStartRow(const cells& found, std::string_view text
 
 lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) {
   if (iteration >= timeoutModel::mostIterations) {
-    return {{}, {{lineNumber, "more than " + std::to_string(timeoutModel::mostIterations) +
-                                  " iterations"}},
-            true};
+    return {
+        {},
+        {{lineNumber, "more than " + std::to_string(timeoutModel::mostIterations) + " iterations"}},
+        true};
   }
   ++iteration;
   lineVerdict verdict{};
@@ -253,11 +263,10 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) 
   std::vector<fault> cellFaults;
   // The number due is the row's place; the one after the number above as written is right
   // too, so that a row number written wrong, or a number left out, is one fault.
-  const std::optional<int64_t> number =
-      complete ? iterationOf(found[iterationColumn]) : iteration;
+  const std::optional<int64_t> number = complete ? iterationOf(found[iterationColumn]) : iteration;
   if (number != iteration && number != lastNumber + 1) {
-    const std::string shown = number ? std::string(found[iterationColumn])
-                                     : traceCheck::quoted(found[iterationColumn]);
+    const std::string shown =
+        number ? std::string(found[iterationColumn]) : traceCheck::quoted(found[iterationColumn]);
     cellFaults.push_back({lineNumber, std::string(columnNames[iterationColumn]) + ": expected " +
                                           std::to_string(iteration) + ", found " + shown +
                                           ": the row after row " + std::to_string(iteration - 1)});
@@ -267,27 +276,27 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) 
   const timeoutModel::row& row = exact.rows[static_cast<std::size_t>(iteration)];
   const takenValue& e0 = above.estimatedRTT;
   const takenValue& d0 = above.deviation;
-  const judgedCell s = judgeCell(
-      sampleColumn, cellAt(sampleColumn),
-      {row.sampleRTT, static_cast<long double>(row.sampleRTT), true}, "",
-      "the sample of row " + std::to_string(iteration), lineNumber, cellFaults);
+  const judgedCell s =
+      judgeCell(sampleColumn, cellAt(sampleColumn),
+                {row.sampleRTT, static_cast<long double>(row.sampleRTT), true}, "",
+                "the sample of row " + std::to_string(iteration), lineNumber, cellFaults);
 
   const bool differenceFromExact = e0.agrees && s.taken.agrees;
   const long double difference = s.taken.value - e0.value;
   const judgedCell diff = judgeCell(differenceColumn, cellAt(differenceColumn),
                                     {row.difference, difference, differenceFromExact},
                                     s.taken.text + " - " + e0.text, "", lineNumber, cellFaults);
-  const judgedCell e = judgeCell(
-      estimateColumn, cellAt(estimateColumn),
-      {row.estimatedRTT, e0.value + given.gain * difference, differenceFromExact},
-      e0.text + " + " + given.gainText + " x " + diff.due, "", lineNumber, cellFaults);
-  const judgedCell d = judgeCell(
-      deviationColumn, cellAt(deviationColumn),
-      {row.deviation, d0.value + given.deviationGain * (std::fabs(difference) - d0.value),
-       differenceFromExact && d0.agrees},
-      d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.due) + " - " +
-          d0.text + ")",
-      "", lineNumber, cellFaults);
+  const judgedCell e =
+      judgeCell(estimateColumn, cellAt(estimateColumn),
+                {row.estimatedRTT, e0.value + given.gain * difference, differenceFromExact},
+                e0.text + " + " + given.gainText + " x " + diff.due, "", lineNumber, cellFaults);
+  const judgedCell d =
+      judgeCell(deviationColumn, cellAt(deviationColumn),
+                {row.deviation, d0.value + given.deviationGain * (std::fabs(difference) - d0.value),
+                 differenceFromExact && d0.agrees},
+                d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.due) + " - " +
+                    d0.text + ")",
+                "", lineNumber, cellFaults);
   const judgedCell t = judgeCell(
       timeoutColumn, cellAt(timeoutColumn),
       {row.timeout, e.taken.value + 4.0L * d.taken.value, e.taken.agrees && d.taken.agrees},
@@ -296,15 +305,15 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) 
   // A row's faults in the order of its cells; a row that cannot be read has the one fault.
   if (complete) verdict.faults = std::move(cellFaults);
   above = {s.taken, e.taken, d.taken, diff.taken, t.taken};
-  verdict.note = joined({diff.clause, e.clause, d.clause, t.clause + endNote(t.taken, t.due, t.formula)});
+  verdict.note =
+      joined({diff.clause, e.clause, d.clause, t.clause + endNote(t.taken, t.due, t.formula)});
   return verdict;
 }
 
 std::string tableChecker::endNote(const takenValue& timeout, const std::string& due,
                                   const std::string& formulaText) {
-  const std::string shown = timeout.text == due || timeout.text == formulaText
-                                ? ""
-                                : "; " + timeout.text + " as written";
+  const std::string shown =
+      timeout.text == due || timeout.text == formulaText ? "" : "; " + timeout.text + " as written";
   const auto ends = [&]() {
     at = phase::ended;
     return std::string("the table ends here");
@@ -319,8 +328,8 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
   }
   const std::string relation = shown + " > " + given.thresholdText;
   if (iteration < timeoutModel::mostIterations) return relation + ", one more row";
-  return relation + ", but a table holds at most " +
-         std::to_string(timeoutModel::mostIterations) + " rows: " + ends();
+  return relation + ", but a table holds at most " + std::to_string(timeoutModel::mostIterations) +
+         " rows: " + ends();
 }
 
 std::vector<fault> tableChecker::finish(int64_t lines) {
@@ -338,8 +347,8 @@ std::vector<fault> tableChecker::finish(int64_t lines) {
     case phase::rows: {
       const std::string due = "row " + std::to_string(iteration + 1);
       if (given.model.rows > 0) {
-        return {{next, "the table stops at row " + std::to_string(iteration) + "; " + due +
-                           " of " + std::to_string(given.model.rows) + " is due"}};
+        return {{next, "the table stops at row " + std::to_string(iteration) + "; " + due + " of " +
+                           std::to_string(given.model.rows) + " is due"}};
       }
       if (iteration == 0) return {{next, "the table stops at row 0; row 1 is due"}};
       return {{next, "the table stops at row " + std::to_string(iteration) + ", whose Timeout " +
@@ -379,7 +388,8 @@ std::string tableChecker::exactReason(std::string_view text, std::string_view ex
   const cells due = rttTables::cellsOf(expected);
   if (found.empty()) return "rtt-table writes no blank line";
   if (index == 0 && found != due) return "rtt-table's header row comes first";
-  if (found.size() != due.size()) return "rtt-table writes " + std::to_string(due.size()) + " cells";
+  if (found.size() != due.size())
+    return "rtt-table writes " + std::to_string(due.size()) + " cells";
   if (index == 0) return blanksReason;
   // Line 2 is row 0, line 3 row 1, and so on.
   const timeoutModel::row& row = exact.rows[index - 1];

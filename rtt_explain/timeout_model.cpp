@@ -7,7 +7,8 @@
 
 // Excess precision would keep single-precision intermediates wider than single and change the
 // roundings below, as in rtt-table.
-static_assert(FLT_EVAL_METHOD == 0, "the time-out model needs each float operation rounded to float");
+static_assert(FLT_EVAL_METHOD == 0,
+              "the time-out model needs each float operation rounded to float");
 
 namespace timeoutModel {
 namespace {
@@ -86,8 +87,8 @@ std::string startRowLine(const row& start) {
 std::string sampleRowLine(int64_t iteration, const row& values) {
   std::ostringstream out = fixedStream();
   out << iteration << "\t\t\t\t" << std::setw(5) << values.sampleRTT << std::setw(10) << "\t\t"
-      << values.estimatedRTT << std::setw(8) << "\t\t" << values.deviation << std::setw(3)
-      << "\t\t" << values.difference << std::setw(8) << "\t" << values.timeout;
+      << values.estimatedRTT << std::setw(8) << "\t\t" << values.deviation << std::setw(3) << "\t\t"
+      << values.difference << std::setw(8) << "\t" << values.timeout;
   return out.str();
 }
 

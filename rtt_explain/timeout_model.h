@@ -18,13 +18,13 @@ inline constexpr int64_t mostIterations = 999;
 
 // What a table follows.
 struct parameters {
-  float gain;                // of EstimatedRTT
-  float deviationGain;       // of Deviation; rtt-table's tables use the gain
-  float startEstimatedRTT;   // row 0's EstimatedRTT
-  float startDeviation;      // row 0's Deviation
-  float threshold;           // the table ends with the first Timeout not above it
+  float gain;                  // of EstimatedRTT
+  float deviationGain;         // of Deviation; rtt-table's tables use the gain
+  float startEstimatedRTT;     // row 0's EstimatedRTT
+  float startDeviation;        // row 0's Deviation
+  float threshold;             // the table ends with the first Timeout not above it
   std::vector<float> samples;  // row i's sample is samples[i-1]; the last for every later row
-  int64_t rows;              // the table ends after this many rows; 0: by the threshold
+  int64_t rows;                // the table ends after this many rows; 0: by the threshold
 };
 
 // One row's values; row 0 has only estimatedRTT and deviation.

@@ -42,8 +42,8 @@ std::optional<decimalCell> decimalOf(std::string_view text) {
 }
 
 long double valueOf(const decimalCell& cell) {
-  const long double magnitude = static_cast<long double>(cell.digits) /
-                                static_cast<long double>(powerOfTen(cell.decimals));
+  const long double magnitude =
+      static_cast<long double>(cell.digits) / static_cast<long double>(powerOfTen(cell.decimals));
   return cell.negative ? -magnitude : magnitude;
 }
 

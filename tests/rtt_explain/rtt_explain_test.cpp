@@ -196,10 +196,10 @@ struct handParameters {
   int64_t threshold;      // ten-thousandths
   std::vector<int64_t> samples;
   int rows;
-  int decimals;      // carried from row to row
-  int slipRow;       // the row whose EstimatedRTT is written wrong, or 0
-  int64_t slip;      // added to it, in units of the last decimal
-  std::string gap;   // between cells
+  int decimals;     // carried from row to row
+  int slipRow;      // the row whose EstimatedRTT is written wrong, or 0
+  int64_t slip;     // added to it, in units of the last decimal
+  std::string gap;  // between cells
 };
 
 // A table worked by hand: every value rounded half up to `decimals` decimals and carried as
@@ -215,8 +215,8 @@ std::string handTable(const handParameters& p, bool header = true) {
                             : "";
   int64_t estimate = units(p.estimate);
   int64_t deviation = units(p.deviation);
-  text += "0" + g + "-" + g + handText(estimate, p.decimals) + g +
-          handText(deviation, p.decimals) + g + "-" + g + "-\n";
+  text += "0" + g + "-" + g + handText(estimate, p.decimals) + g + handText(deviation, p.decimals) +
+          g + "-" + g + "-\n";
   for (int row = 1; row <= 999; ++row) {
     const auto index = static_cast<std::size_t>(row - 1);
     const int64_t sample = units(index < p.samples.size() ? p.samples[index] : p.samples.back());
@@ -400,28 +400,28 @@ TEST_P(HandTable, SlipIsNamedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, HandTable,
-    testing::Values(
-        handCase{"P3A", handP3(1250, 5000), {"--gain", "0.125", "--deviation", "0.5"}},
-        handCase{"P3B", handP3(1250, 15000), {"--gain", "0.125", "--deviation", "1.5"}},
-        // Row 2's Deviation, 1.40625, is written 1.4063.
-        handCase{"P3C", handP3(2500, 5000), {"--gain", "0.25", "--deviation", "0.5"}},
-        handCase{"P3ATabsSixDecimals",
-                 {1250, 1250, 40000, 5000, 40000, {10000}, 0, 6, 0, 0, "\t"},
-                 {"--gain", "0.125", "--deviation", "0.5"}},
-        handCase{"P3BTwoDecimals",
-                 {1250, 1250, 40000, 15000, 40000, {10000}, 0, 2, 0, 0, " "},
-                 {"--gain", "0.125", "--deviation", "1.5"}},
-        handCase{"GainsEighthAndQuarter",
-                 {1250, 2500, 40000, 5000, 40000, {10000}, 0, 4, 0, 0, "  "},
-                 {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5"}},
-        handCase{"OtherStart",
-                 {2500, 2500, 30000, 10000, 25000, {10000}, 0, 4, 0, 0, " \t "},
-                 {"--gain", "0.25", "--deviation", "1.0", "--estimate", "3.0", "--threshold",
-                  "2.5"}},
-        handCase{"ThreeSamples",
-                 {1250, 2500, 10000, 5000, 40000, {20000, 15000, 8000}, 6, 4, 0, 0, " "},
-                 {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
-                  "--estimate", "1.0", "--samples", "2.0,1.5,0.8", "--rows", "6"}}),
+    testing::Values(handCase{"P3A", handP3(1250, 5000), {"--gain", "0.125", "--deviation", "0.5"}},
+                    handCase{"P3B", handP3(1250, 15000), {"--gain", "0.125", "--deviation", "1.5"}},
+                    // Row 2's Deviation, 1.40625, is written 1.4063.
+                    handCase{"P3C", handP3(2500, 5000), {"--gain", "0.25", "--deviation", "0.5"}},
+                    handCase{"P3ATabsSixDecimals",
+                             {1250, 1250, 40000, 5000, 40000, {10000}, 0, 6, 0, 0, "\t"},
+                             {"--gain", "0.125", "--deviation", "0.5"}},
+                    handCase{"P3BTwoDecimals",
+                             {1250, 1250, 40000, 15000, 40000, {10000}, 0, 2, 0, 0, " "},
+                             {"--gain", "0.125", "--deviation", "1.5"}},
+                    handCase{"GainsEighthAndQuarter",
+                             {1250, 2500, 40000, 5000, 40000, {10000}, 0, 4, 0, 0, "  "},
+                             {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5"}},
+                    handCase{"OtherStart",
+                             {2500, 2500, 30000, 10000, 25000, {10000}, 0, 4, 0, 0, " \t "},
+                             {"--gain", "0.25", "--deviation", "1.0", "--estimate", "3.0",
+                              "--threshold", "2.5"}},
+                    handCase{
+                        "ThreeSamples",
+                        {1250, 2500, 10000, 5000, 40000, {20000, 15000, 8000}, 6, 4, 0, 0, " "},
+                        {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
+                         "--estimate", "1.0", "--samples", "2.0,1.5,0.8", "--rows", "6"}}),
     [](const testing::TestParamInfo<handCase>& info) { return info.param.name; });
 
 // --- Other parameter sets ---------------------------------------------------------------------
@@ -451,8 +451,8 @@ TEST_P(OtherParameters, TableComputedHereIsExact) {
   const std::string wrong = withLineCell(table, 3, 2, "9.9999");
   const harness::runResult run = explain(c.file, wrong, c.options);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_TRUE(run.err.starts_with("rtt-explain: " + std::string(c.file) +
-                                  ":4: EstimatedRTT: expected "))
+  EXPECT_TRUE(
+      run.err.starts_with("rtt-explain: " + std::string(c.file) + ":4: EstimatedRTT: expected "))
       << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
@@ -460,26 +460,32 @@ TEST_P(OtherParameters, TableComputedHereIsExact) {
 INSTANTIATE_TEST_SUITE_P(
     Sets, OtherParameters,
     testing::Values(
-        parameterCase{"GainsEighthAndQuarter", "table.txt",
+        parameterCase{"GainsEighthAndQuarter",
+                      "table.txt",
                       {0.125f, 0.25f, 4.0f, 0.5f, 4.0f, {1.0f}, 0},
                       {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5"}},
-        parameterCase{"OtherStartAndThreshold", "table.txt",
-                      {0.25f, 0.25f, 3.0f, 1.0f, 2.5f, {1.0f}, 0},
-                      {"--gain", "0.25", "--deviation", "1", "--estimate", "3.0", "--threshold",
-                       "2.5"}},
-        parameterCase{"NonDyadicGain", "table.txt",
+        parameterCase{
+            "OtherStartAndThreshold",
+            "table.txt",
+            {0.25f, 0.25f, 3.0f, 1.0f, 2.5f, {1.0f}, 0},
+            {"--gain", "0.25", "--deviation", "1", "--estimate", "3.0", "--threshold", "2.5"}},
+        parameterCase{"NonDyadicGain",
+                      "table.txt",
                       {0.1f, 0.2f, 4.0f, 0.5f, 4.0f, {1.0f}, 0},
                       {"--gain", "0.1", "--deviation-gain", "0.2", "--deviation", "0.5"}},
-        parameterCase{"Samples", "table.txt",
+        parameterCase{"Samples",
+                      "table.txt",
                       {0.125f, 0.25f, 4.0f, 0.5f, 4.0f, {1.0f, 2.5f, 0.5f, 3.0f}, 0},
                       {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
                        "--samples", "1.0,2.5,0.5,3.0"}},
-        parameterCase{"ThreeRows", "table.txt",
+        parameterCase{"ThreeRows",
+                      "table.txt",
                       {0.125f, 0.25f, 1.0f, 0.5f, 4.0f, {2.0f, 1.5f, 0.8f}, 3},
                       {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
                        "--estimate", "1.0", "--samples", "2.0,1.5,0.8", "--rows", "3"}},
         // The name gives the gain and the start of Deviation; the options override the rest.
-        parameterCase{"NamedTableWithSamples", "P3C.txt",
+        parameterCase{"NamedTableWithSamples",
+                      "P3C.txt",
                       {0.25f, 0.25f, 4.0f, 0.5f, 4.0f, {1.0f, 0.5f}, 0},
                       {"--samples", "1.0,0.5"}}),
     [](const testing::TestParamInfo<parameterCase>& info) { return info.param.name; });
@@ -489,15 +495,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OtherParameters, TableEndsAtRow999) {
   const parameterSet set{0.125f, 0.125f, 4.0f, 0.5f, 0.0f, {1.0f}, 0};
   const std::string table = exactTableOf(set);
-  const std::vector<std::string> options = {"--gain", "0.125", "--deviation", "0.5",
-                                            "--threshold", "0", "--exact"};
+  const std::vector<std::string> options = {"--gain",      "0.125", "--deviation", "0.5",
+                                            "--threshold", "0",     "--exact"};
   ASSERT_EQ(linesOf(table).size(), 1001U);
   const harness::runResult run = explain("long.txt", table, options);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 0);
   const harness::runResult longer =
-      explain("long.txt", table + linesOf(table).back() + "\n", {"--threshold", "0", "--gain",
-                                                                "0.125", "--deviation", "0.5"});
+      explain("long.txt", table + linesOf(table).back() + "\n",
+              {"--threshold", "0", "--gain", "0.125", "--deviation", "0.5"});
   EXPECT_EQ(longer.exitStatus, 1);
   EXPECT_EQ(longer.err,
             "rtt-explain: long.txt:1002: more than 999 iterations: a table ends at row 999\n");
@@ -569,7 +575,8 @@ TEST(Structure, EndIsJudgedFromTheTimeoutAsWritten) {
   const harness::runResult three = explain("P3A.txt", realLines("P3A.txt", 0, 5), rows);
   EXPECT_EQ(three.err, "");
   EXPECT_EQ(three.exitStatus, 0);
-  EXPECT_NE(three.out.find("(rtt-table: 7.7949), row 3 of 3: the table ends here\n"), std::string::npos)
+  EXPECT_NE(three.out.find("(rtt-table: 7.7949), row 3 of 3: the table ends here\n"),
+            std::string::npos)
       << three.out;
   const harness::runResult two = explain("P3A.txt", realLines("P3A.txt", 0, 4), rows);
   EXPECT_EQ(two.err, "rtt-explain: P3A.txt:5: the table stops at row 2; row 3 of 3 is due\n");
@@ -593,10 +600,11 @@ TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 0);
   harness::expectSameBytes(withoutNotes(run.out), typed);
-  EXPECT_NE(run.out.find("\t# Difference = 1.0000 - 3.2500 = -2.2500; EstimatedRTT = 3.2500 + 0.25 "
-                         "x -2.2500 = 2.6875; Deviation = 1.1250 + 0.25 x (2.2500 - 1.1250) = 1.4063 "
-                         "(rtt-table: 1.4062);"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("\t# Difference = 1.0000 - 3.2500 = -2.2500; EstimatedRTT = 3.2500 + 0.25 "
+                   "x -2.2500 = 2.6875; Deviation = 1.1250 + 0.25 x (2.2500 - 1.1250) = 1.4063 "
+                   "(rtt-table: 1.4062);"),
+      std::string::npos)
       << run.out;
 }
 
@@ -632,10 +640,12 @@ std::vector<exactCase> exactCases() {
   spaced[3] = withCell(spaced[3], 1, " 1.0000");
   std::vector<std::string> crlf = lines;
   crlf[2] += "\r";
-  const std::string row1 = "\"1\\t\\t\\t\\t1.0000        \\t\\t3.2500      \\t\\t1.1250 \\t\\t-3.0000  "
-                           "     \\t7.7500\"";
-  const std::string row2 = "\"2\\t\\t\\t\\t1.0000        \\t\\t2.6875      \\t\\t1.4062 \\t\\t-2.2500  "
-                           "     \\t8.3125\"";
+  const std::string row1 =
+      "\"1\\t\\t\\t\\t1.0000        \\t\\t3.2500      \\t\\t1.1250 \\t\\t-3.0000  "
+      "     \\t7.7500\"";
+  const std::string row2 =
+      "\"2\\t\\t\\t\\t1.0000        \\t\\t2.6875      \\t\\t1.4062 \\t\\t-2.2500  "
+      "     \\t8.3125\"";
   return {
       {"TieRoundedUp", withLineCell(p3c, 3, 3, "1.4063"),
        "P3C.txt:4: expected " + row2 + ", found " +
@@ -708,7 +718,8 @@ TEST_P(Usage, IsAUsageError) {
   const harness::runResult run = harness::runIn(directory, program, GetParam().arguments);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), std::string("rtt-explain: ") + GetParam().message);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+            std::string("rtt-explain: ") + GetParam().message);
   EXPECT_NE(run.err.find("\nUsage: rtt-explain [--gain G]"), std::string::npos) << run.err;
 }
 
@@ -786,7 +797,10 @@ std::string pt1bTrace() {
 
 std::vector<badInput> badInputs() {
   std::string nulCell = realTable("P3A.txt");
-  nulCell.replace(nulCell.find("3.6250"), 6, std::string("3.6\0" "50", 6));
+  nulCell.replace(nulCell.find("3.6250"), 6,
+                  std::string("3.6\0"
+                              "50",
+                              6));
   return {
       {"Empty", "", "t.txt:1: an empty file, not a time-out table"},
       {"BlankLines", "\n \t\n", "t.txt:3: only blank lines, not a time-out table"},
