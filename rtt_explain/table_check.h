@@ -81,9 +81,9 @@ class tableChecker {
  private:
   lineVerdict takeAsWritten(std::string_view text, int64_t lineNumber);
   lineVerdict takeExactly(std::string_view text, int64_t lineNumber);
-  lineVerdict takeStartRow(const std::vector<std::string_view>& cells, std::string_view text,
+  lineVerdict takeStartRow(const std::vector<std::string_view>& found, std::string_view text,
                            int64_t lineNumber);
-  lineVerdict takeSampleRow(const std::vector<std::string_view>& cells, int64_t lineNumber);
+  lineVerdict takeSampleRow(const std::vector<std::string_view>& found, int64_t lineNumber);
   std::string endNote(const takenValue& timeout, const std::string& due,
                       const std::string& formulaText);
   std::string exactReason(std::string_view text, std::string_view expected,

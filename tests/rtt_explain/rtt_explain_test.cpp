@@ -42,6 +42,7 @@ std::string realTable(const std::string& name) {
     const harness::runResult run = harness::runIn(directory, rttTable);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     std::vector<std::string> read;
+    read.reserve(tableNames.size());
     for (const std::string& table : tableNames) read.push_back(directory.read(table));
     return read;
   }();
@@ -225,9 +226,11 @@ std::string handTable(const handParameters& p, bool header = true) {
     if (row == p.slipRow) estimate += p.slip;
     deviation += roundedProduct(std::llabs(difference) - deviation, p.deviationGain, 10000);
     const int64_t timeout = estimate + 4 * deviation;
-    text += std::to_string(row) + g + handText(sample, p.decimals) + g +
-            handText(estimate, p.decimals) + g + handText(deviation, p.decimals) + g +
-            handText(difference, p.decimals) + g + handText(timeout, p.decimals) + "\n";
+    text += std::to_string(row);
+    for (const int64_t value : {sample, estimate, deviation, difference, timeout}) {
+      text.append(g).append(handText(value, p.decimals));
+    }
+    text += "\n";
     if (p.rows > 0 ? row == p.rows : timeout <= units(p.threshold)) break;
   }
   return text;
@@ -384,7 +387,7 @@ TEST_P(HandTable, SlipIsNamedOnce) {
       slipped.slip = slip;
       const std::string table = handTable(slipped);
       const std::vector<std::string> lines = linesOf(table);
-      const auto line = static_cast<std::size_t>(row + 2);
+      const std::size_t line = static_cast<std::size_t>(row) + 2;
       const harness::runResult run = explain("mine.txt", table, c.options);
       SCOPED_TRACE("slip " + std::to_string(slip) + " in row " + std::to_string(row) + ", " +
                    std::to_string(lines.size()) + " lines instead of " +
