@@ -143,15 +143,6 @@ std::optional<int64_t> iterationOf(std::string_view cell) {
   return value;
 }
 
-bool isStartRow(const cells& found) {
-  return found.size() == rttTables::cellsPerRow && found[iterationColumn] == "0" &&
-         found[sampleColumn] == rttTables::emptyCell &&
-         found[differenceColumn] == rttTables::emptyCell &&
-         found[timeoutColumn] == rttTables::emptyCell &&
-         rttTables::decimalOf(found[estimateColumn]) &&
-         rttTables::decimalOf(found[deviationColumn]);
-}
-
 std::string joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
@@ -216,7 +207,7 @@ lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumbe
 
 lineVerdict tableChecker::takeStartRow(const cells& found, std::string_view text,
                                        int64_t lineNumber) {
-  if (!isStartRow(found)) {
+  if (!rttTables::isStartRow(found)) {
     return {{},
             {{lineNumber,
               "expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", "

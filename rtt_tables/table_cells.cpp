@@ -67,4 +67,10 @@ bool isHeader(const std::vector<std::string_view>& cells) {
   return !cells.empty() && isLetter(cells.front().front());
 }
 
+bool isStartRow(const std::vector<std::string_view>& cells) {
+  return cells.size() == cellsPerRow && cells[0] == "0" && cells[1] == emptyCell &&
+         decimalOf(cells[2]) && decimalOf(cells[3]) && cells[4] == emptyCell &&
+         cells[5] == emptyCell;
+}
+
 }  // namespace rttTables

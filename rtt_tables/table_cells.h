@@ -53,4 +53,7 @@ std::vector<std::string_view> cellsOf(std::string_view line);
 // A header line starts with a letter: "Iteration #  SampleRTT ...".
 bool isHeader(const std::vector<std::string_view>& cells);
 
+// Row 0 holds only the starting EstimatedRTT and Deviation: "0  -  4.0000  0.5000  -  -".
+bool isStartRow(const std::vector<std::string_view>& cells);
+
 }  // namespace rttTables
