@@ -1,8 +1,11 @@
 #include "table_check.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "line_text.h"
@@ -233,6 +236,8 @@ lineVerdict tableChecker::takeStartRow(const cells& found, std::string_view text
 }
 
 lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) {
+  // The row that ends the table ends the rows phase, and row 999 always does; this keeps the
+  // exact table's index in bounds whatever comes.
   if (iteration >= timeoutModel::mostIterations) {
     return {
         {},

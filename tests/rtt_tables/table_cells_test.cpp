@@ -8,6 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "failure.h"
+
+// The library reports through the program's name; this test reports nothing itself.
+namespace contention {
+const char* const programName = "table cells test";
+}
+
 namespace {
 
 struct numberCase {
