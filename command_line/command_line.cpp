@@ -218,4 +218,9 @@ std::string quotedArgument(std::string_view argument) {
   return shown == argument ? "'" + shown + "'" : shown;
 }
 
+void reportAt(std::string_view file, int64_t line, std::string_view message) {
+  contention::flushOutput();
+  contention::warn(quotedName(file) + ":" + std::to_string(line) + ": " + std::string(message));
+}
+
 }  // namespace commandLine

@@ -71,4 +71,8 @@ std::string quotedName(std::string_view name);
 // when it holds a byte that a terminal must not see as it is.
 std::string quotedArgument(std::string_view argument);
 
+// Prints "program: file:line: message" on standard error as failAt() does, after what standard
+// output holds so far, and returns: for a program that reports every fault of its input.
+void reportAt(std::string_view file, int64_t line, std::string_view message);
+
 }  // namespace commandLine

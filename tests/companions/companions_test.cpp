@@ -19,6 +19,7 @@ const char* const programName = "companions_test";
 namespace {
 
 const std::string rttPlot = RTT_PLOT;
+const std::string rttExplain = RTT_EXPLAIN;
 const std::string backoffChart = BACKOFF_CHART;
 const std::string backoffExplain = BACKOFF_EXPLAIN;
 const std::string pt1bSolver = PT1B_SOLVER;
@@ -166,6 +167,14 @@ TEST(Companions, ControlCharactersInFileNamesAreQuoted) {
        "--------------------------------------------------\nChecking time slot: 0\n",
        false,
        "backoff-chart: 'g'$'\\n''h':2: the trace stops after this line, within slot 0",
+       false},
+      {"RttExplainAtLine",
+       rttExplain,
+       {"--gain", "0.125", "--deviation", "0.5", "u\x1b[0m"},
+       "u\x1b[0m",
+       "x\n",
+       false,
+       "rtt-explain: 'u'$'\\033''[0m':2: ",
        false},
       {"BackoffExplainAtLine",
        backoffExplain,
@@ -333,6 +342,7 @@ TEST(Companions, ClosedStandardInputIsNotAFile) {
       {"RttPlotBeforeATable", rttPlot + " - P3A.txt <&-", "rtt-plot"},
       {"BackoffChart", backoffChart + " <&-", "backoff-chart"},
       {"BackoffExplainAfterTheNumbers", backoffExplain + " pt1b-solver <&-", "backoff-explain"},
+      {"RttExplain", rttExplain + " --gain 0.125 --deviation 0.5 <&-", "rtt-explain"},
   };
   for (const closedInputRun& each : runs) {
     SCOPED_TRACE(each.name);

@@ -6,8 +6,9 @@
 
 #include "command_line.h"
 #include "line_reader.h"
+#include "table_cells.h"
 
-namespace plot {
+namespace rttTables {
 namespace {
 
 // The reader is large (its buffer), so it lives here once rather than on the stack.
@@ -16,8 +17,7 @@ lines::lineReader input{};
 // The words of the header row, as rtt-table writes it between its tabs and blanks.
 constexpr std::array<std::string_view, 7> headerWords = {
     "Iteration", "#", "SampleRTT", "EstimatedRTT", "Deviation", "Difference", "Timeout"};
-constexpr std::size_t columns = 6;
-constexpr std::string_view noValue = "-";  // row 0's empty cells
+constexpr std::size_t columns = cellsPerRow;
 constexpr std::size_t decimals = 4;
 constexpr int64_t unit = 10000;  // ten-thousandths in one
 // Digits before the point: enough for any table, few enough that no sum or product of the
@@ -26,22 +26,6 @@ constexpr std::size_t longestWhole = 9;
 constexpr std::size_t longestIteration = 4;
 
 using words = std::vector<std::string_view>;
-
-words splitWords(std::string_view line) {
-  words found;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    if (line[at] == ' ' || line[at] == '\t' || line[at] == '\r') {
-      ++at;
-      continue;
-    }
-    const std::size_t end = line.find_first_of(" \t\r", at);
-    const std::size_t stop = end == std::string_view::npos ? line.size() : end;
-    found.push_back(line.substr(at, stop - at));
-    at = stop;
-  }
-  return found;
-}
 
 [[noreturn]] void refuse(const std::string& message) {
   commandLine::failAt(input.name, input.lineNumber, message);
@@ -60,20 +44,14 @@ int64_t digitsValue(std::string_view text) {
   return value;
 }
 
-// "-3.0000", "6.8750": an optional minus, digits, a point and four decimals.
+// "-3.0000", "6.8750": a number of the table's cells with four decimals and at most
+// longestWhole digits before the point.
 std::optional<tableValue> valueOf(std::string_view text) {
-  const bool negative = text.starts_with('-');
-  const std::string_view magnitude = negative ? text.substr(1) : text;
-  const std::size_t point = magnitude.find('.');
-  if (point == std::string_view::npos) return std::nullopt;
-  const std::string_view whole = magnitude.substr(0, point);
-  const std::string_view fraction = magnitude.substr(point + 1);
-  if (!allDigits(whole) || whole.size() > longestWhole || fraction.size() != decimals ||
-      !allDigits(fraction)) {
+  const std::optional<decimalCell> cell = decimalOf(text);
+  if (!cell || cell->whole > longestWhole || cell->decimals != static_cast<int>(decimals)) {
     return std::nullopt;
   }
-  const int64_t value = digitsValue(whole) * unit + digitsValue(fraction);
-  return tableValue{std::string(text), negative ? -value : value};
+  return tableValue{std::string(text), cell->negative ? -cell->digits : cell->digits};
 }
 
 tableValue takeValue(std::string_view word, std::string_view column) {
@@ -109,7 +87,7 @@ int64_t takeIteration(const words& found, int64_t expected) {
 tableRow takeStartRow(const words& found) {
   tableRow row{};
   row.iteration = takeIteration(found, 0);
-  if (found[1] != noValue || found[4] != noValue || found[5] != noValue) {
+  if (found[1] != emptyCell || found[4] != emptyCell || found[5] != emptyCell) {
     refuse("row 0 holds only EstimatedRTT and Deviation");
   }
   row.estimatedRTT = takeValue(found[2], headerWords[3]);
@@ -169,7 +147,7 @@ rttTable readTable(const std::string& path) {
   bool headerSeen = false;
   int64_t rowOneLine = 0;
   while (lines::nextLine(input, next)) {
-    const words found = splitWords(next.text);
+    const words found = cellsOf(next.text);
     // A blank line, such as an editor leaves at the end, holds nothing to draw.
     if (found.empty()) continue;
     if (!headerSeen) {
@@ -195,4 +173,4 @@ rttTable readTable(const std::string& path) {
   return table;
 }
 
-}  // namespace plot
+}  // namespace rttTables

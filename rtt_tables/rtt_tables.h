@@ -1,13 +1,14 @@
 // The time-out tables of rtt-table as rtt-plot reads them: a header row, row 0 with the
-// starting EstimatedRTT and Deviation, then one row per sample. Values keep the text the table
-// prints, so that a picture shows exactly the table's digits.
+// starting EstimatedRTT and Deviation, then one row per sample, every value with four
+// decimals. Values keep the text the table prints, so that a picture shows exactly the
+// table's digits. The cells are read by the rules of table_cells.h, which rtt-explain shares.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace plot {
+namespace rttTables {
 
 // A value with four decimals, as printed and as a count of ten-thousandths.
 struct tableValue {
@@ -42,4 +43,15 @@ rttTable readTable(const std::string& path);
 inline constexpr int64_t thresholdTenThousandths = 40000;
 inline constexpr const char* thresholdText = "4.0";
 
+}  // namespace rttTables
+
+// rtt-plot's drawings name the tables as their own.
+namespace plot {
+using rttTables::mostIterations;
+using rttTables::readTable;
+using rttTables::rttTable;
+using rttTables::tableRow;
+using rttTables::tableValue;
+using rttTables::thresholdTenThousandths;
+using rttTables::thresholdText;
 }  // namespace plot

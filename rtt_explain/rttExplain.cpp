@@ -1,0 +1,285 @@
+// rtt-explain: reads a time-out table, as rtt-table writes it or as a person works it by hand,
+// and prints it again with the arithmetic behind every row. Each row is judged from the row
+// above as written, so that a slip is counted once and the rows below it are judged by what
+// they were computed from. Every wrong cell is reported on standard error with the value that
+// was due, and the exit status is 1.
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "failure.h"
+#include "line_reader.h"
+#include "output.h"
+#include "table_cells.h"
+#include "table_check.h"
+#include "timeout_model.h"
+
+namespace contention {
+const char* const programName = "rtt-explain";
+}
+
+namespace {
+
+constexpr commandLine::programDescription description{
+    "rtt-explain [--gain G] [--deviation-gain H] [--deviation D] [--estimate E]\n"
+    "                   [--samples S1,S2,...] [--threshold T] [--rows N] [--exact] [TABLE]",
+    "Check a time-out table row by row and show the arithmetic behind every cell.\n"
+    "\n"
+    "TABLE is the table, as rtt-table writes it or as worked by hand; without it, or\n"
+    "with -, standard input is read. Each row is judged from the row above as written:\n"
+    "  Difference = SampleRTT - EstimatedRTT(above)\n"
+    "  EstimatedRTT = EstimatedRTT(above) + G x Difference\n"
+    "  Deviation = Deviation(above) + H x (|Difference| - Deviation(above))\n"
+    "  Timeout = EstimatedRTT + 4 x Deviation\n"
+    "and the table ends with the first row whose Timeout is not above T.\n"
+    "\n"
+    "The table is printed again as it came, each row followed by a tab, \"# \" and its\n"
+    "arithmetic. Every wrong cell is reported on standard error with the value that\n"
+    "was due, and exit status 1. A cell is right within half a unit of its last\n"
+    "decimal of the exact value, or within one unit of the value that the cells as\n"
+    "written give.\n"
+    "\n"
+    "  --gain G            the gain of EstimatedRTT, in (0, 1]\n"
+    "  --deviation-gain H  the gain of Deviation (default: G)\n"
+    "  --deviation D       row 0's Deviation\n"
+    "  --estimate E        row 0's EstimatedRTT (default: 4.0)\n"
+    "  --samples S1,...    the samples of rows 1, 2, ...; the last one for every later\n"
+    "                      row (default: 1.0)\n"
+    "  --threshold T       the Timeout that ends the table (default: 4.0)\n"
+    "  --rows N            the table has exactly N rows after row 0 instead\n"
+    "  --exact             compare each line byte for byte with what rtt-table writes\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "For a TABLE named P3A.txt, P3B.txt or P3C.txt, G and D default to rtt-table's\n"
+    "values for it (0.125 and 0.5, 0.125 and 1.5, 0.25 and 0.5); for any other table\n"
+    "--gain and --deviation are needed.\n"};
+
+enum optionValue : int {
+  gainOption = 0x200,
+  deviationGainOption,
+  deviationOption,
+  estimateOption,
+  samplesOption,
+  thresholdOption,
+  rowsOption,
+  exactOption
+};
+
+const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
+                              {"deviation-gain", required_argument, nullptr, deviationGainOption},
+                              {"deviation", required_argument, nullptr, deviationOption},
+                              {"estimate", required_argument, nullptr, estimateOption},
+                              {"samples", required_argument, nullptr, samplesOption},
+                              {"threshold", required_argument, nullptr, thresholdOption},
+                              {"rows", required_argument, nullptr, rowsOption},
+                              {"exact", no_argument, nullptr, exactOption},
+                              commandLine::helpEntry,
+                              commandLine::versionEntry,
+                              {nullptr, 0, nullptr, 0}};
+
+// Standard input, as the command line names it.
+constexpr const char* standardInputName = "-";
+
+// A number given on the command line: its text, as the notes show it, and its value.
+struct givenNumber {
+  std::string text;
+  long double value;
+  float single;  // the value as rtt-table's float holds it
+};
+
+// rtt-table's three tables: the gain and the start of Deviation that each name stands for.
+struct namedTable {
+  std::string_view name;
+  std::string_view gain;
+  std::string_view deviation;
+};
+constexpr std::array<namedTable, 3> namedTables = {
+    {{"P3A.txt", "0.125", "0.5"}, {"P3B.txt", "0.125", "1.5"}, {"P3C.txt", "0.25", "0.5"}}};
+
+constexpr std::string_view defaultEstimate = "4.0";
+constexpr std::string_view defaultSample = "1.0";
+constexpr std::string_view defaultThreshold = "4.0";
+
+// What the command line asks for; a number left out is nullopt.
+struct invocation {
+  std::optional<givenNumber> gain;
+  std::optional<givenNumber> deviationGain;
+  std::optional<givenNumber> deviation;
+  std::optional<givenNumber> estimate;
+  std::vector<givenNumber> samples;
+  std::optional<givenNumber> threshold;
+  int64_t rows;
+  bool exact;
+  std::string tableName;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+  commandLine::exitWithUsageError(description, message);
+}
+
+givenNumber numberOf(std::string_view optionName, std::string_view text) {
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
+  if (!cell) {
+    usageError("--" + std::string(optionName) + ": '" + std::string(text) +
+               "' is not a number such as 0.125 (at most " + std::to_string(rttTables::mostDigits) +
+               " digits)");
+  }
+  const std::string copy(text);
+  // strtof rounds the decimal to the nearest float at once, as a literal in rtt-table is.
+  return {copy, rttTables::valueOf(*cell), std::strtof(copy.c_str(), nullptr)};
+}
+
+givenNumber gainOf(std::string_view optionName, std::string_view text) {
+  givenNumber gain = numberOf(optionName, text);
+  if (!(gain.value > 0 && gain.value <= 1)) {
+    usageError("--" + std::string(optionName) + ": the gain " + gain.text + " is outside (0, 1]");
+  }
+  return gain;
+}
+
+givenNumber deviationOf(std::string_view text) {
+  givenNumber deviation = numberOf("deviation", text);
+  if (deviation.value < 0) usageError("--deviation: a negative deviation, " + deviation.text);
+  return deviation;
+}
+
+std::vector<givenNumber> samplesOf(std::string_view text) {
+  std::vector<givenNumber> samples;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    samples.push_back(numberOf("samples", text.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return samples;
+}
+
+int64_t rowsOf(std::string_view text) {
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
+  if (!cell || cell->negative || cell->decimals != 0 || cell->digits < 1 ||
+      cell->digits > timeoutModel::mostIterations) {
+    usageError("--rows: '" + std::string(text) + "' is not a number of rows from 1 to " +
+               std::to_string(timeoutModel::mostIterations));
+  }
+  return cell->digits;
+}
+
+invocation parseArguments(int argc, char* argv[]) {
+  invocation given{};
+  given.tableName = standardInputName;
+  for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
+    switch (option) {
+      case gainOption: given.gain = gainOf("gain", optarg); break;
+      case deviationGainOption: given.deviationGain = gainOf("deviation-gain", optarg); break;
+      case deviationOption: given.deviation = deviationOf(optarg); break;
+      case estimateOption: given.estimate = numberOf("estimate", optarg); break;
+      case samplesOption: given.samples = samplesOf(optarg); break;
+      case thresholdOption: given.threshold = numberOf("threshold", optarg); break;
+      case rowsOption: given.rows = rowsOf(optarg); break;
+      case exactOption: given.exact = true; break;
+      default: commandLine::takeStandardOption(option, argc, argv, description);
+    }
+  }
+  if (optind < argc) given.tableName = argv[optind];
+  if (optind + 1 < argc) usageError(std::string("extra operand '") + argv[optind + 1] + "'");
+  return given;
+}
+
+// The table rtt-table writes under the name's last path component, if any.
+const namedTable* tableNamed(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  for (const namedTable& table : namedTables) {
+    if (table.name == name) return &table;
+  }
+  return nullptr;
+}
+
+// The settings of the check: the numbers given, else those the name stands for, else the
+// defaults; a gain or start of Deviation that none of them gives is a usage error.
+tableCheck::settings settingsOf(const invocation& given) {
+  const namedTable* named =
+      given.tableName == standardInputName ? nullptr : tableNamed(given.tableName);
+  const auto required = [&](const std::optional<givenNumber>& number, std::string_view optionName,
+                            std::string_view fromName) {
+    if (number) return *number;
+    if (named == nullptr) {
+      usageError("missing --" + std::string(optionName) +
+                 ": only a table named P3A.txt, P3B.txt or P3C.txt gives it");
+    }
+    return numberOf(optionName, fromName);
+  };
+  const givenNumber gain = required(given.gain, "gain", named ? named->gain : "");
+  const givenNumber deviation =
+      required(given.deviation, "deviation", named ? named->deviation : "");
+  const givenNumber deviationGain = given.deviationGain.value_or(gain);
+  const givenNumber estimate = given.estimate.value_or(numberOf("estimate", defaultEstimate));
+  const givenNumber threshold = given.threshold.value_or(numberOf("threshold", defaultThreshold));
+  const std::vector<givenNumber> samples =
+      given.samples.empty() ? std::vector<givenNumber>{numberOf("samples", defaultSample)}
+                            : given.samples;
+
+  tableCheck::settings settings{};
+  settings.model = {gain.single,      deviationGain.single, estimate.single,
+                    deviation.single, threshold.single,     {},
+                    given.rows};
+  for (const givenNumber& sample : samples) settings.model.samples.push_back(sample.single);
+  settings.gainText = gain.text;
+  settings.deviationGainText = deviationGain.text;
+  settings.thresholdText = threshold.text;
+  settings.gain = gain.value;
+  settings.deviationGain = deviationGain.value;
+  settings.threshold = threshold.value;
+  settings.compare =
+      given.exact ? tableCheck::comparison::exact : tableCheck::comparison::asWritten;
+  return settings;
+}
+
+// The reader is large (its buffer), so it lives here once rather than on the stack.
+lines::lineReader table{};
+
+// Prints the line as it came and, when it has one, its note after a tab and "# "; a CR that
+// ended the line stays at its end, so that taking the notes away gives the table back.
+void printLine(const lines::line& next, std::string_view note) {
+  std::string_view text = next.text;
+  const bool carriageReturn = text.ends_with('\r');
+  if (carriageReturn) text.remove_suffix(1);
+  std::string printed(text);
+  if (!note.empty()) printed.append("\t# ").append(note);
+  if (carriageReturn) printed += '\r';
+  if (next.terminated) printed += '\n';
+  contention::put(printed);
+}
+
+bool report(const std::vector<tableCheck::fault>& faults) {
+  for (const tableCheck::fault& found : faults) {
+    commandLine::reportAt(table.name, found.line, found.message);
+  }
+  return !faults.empty();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const invocation given = parseArguments(argc, argv);
+  tableCheck::tableChecker checker(settingsOf(given));
+  lines::openInput(table, given.tableName);
+  bool wrong = false;
+  lines::line next{};
+  bool stopped = false;
+  while (!stopped && lines::nextLine(table, next)) {
+    const tableCheck::lineVerdict verdict = checker.take(next.text, table.lineNumber);
+    printLine(next, verdict.note);
+    wrong = report(verdict.faults) || wrong;
+    stopped = verdict.stop;
+  }
+  if (!stopped) wrong = report(checker.finish(table.lineNumber)) || wrong;
+  lines::closeInput(table);
+  const int status = contention::finishOutput();
+  return wrong ? 1 : status;
+}

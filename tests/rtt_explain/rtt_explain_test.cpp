@@ -1,0 +1,847 @@
+// Tests of rtt-explain: the explanations of the tables rtt-table writes, compared byte for
+// byte; tables worked by hand, with one slip carried forward; corrupted cells; other parameter
+// sets against tables computed here; the structure of a table, the byte-for-byte comparison,
+// usage errors and bad input. The tables of other parameter sets come from the small models
+// below, written from the formulas rather than taken from the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_trace.h"
+#include "run_program.h"
+#include "timeout_model.h"
+
+namespace {
+
+const std::string program = RTT_EXPLAIN;
+const std::string rttTable = RTT_TABLE;
+const std::string testDirectory = RTT_EXPLAIN_TEST_DIR;
+const std::vector<std::string> tableNames = {"P3A.txt", "P3B.txt", "P3C.txt"};
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(testDirectory + "/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (!in) ADD_FAILURE() << "cannot read " << name;
+  return content.str();
+}
+
+// The three tables of a real run of rtt-table, by name.
+std::string realTable(const std::string& name) {
+  static const std::vector<std::string> tables = [] {
+    const harness::scratchDirectory directory;
+    const harness::runResult run = harness::runIn(directory, rttTable);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> read;
+    read.reserve(tableNames.size());
+    for (const std::string& table : tableNames) read.push_back(directory.read(table));
+    return read;
+  }();
+  for (std::size_t i = 0; i < tableNames.size(); ++i) {
+    if (tableNames[i] == name) return tables[i];
+  }
+  ADD_FAILURE() << "no table " << name;
+  return "";
+}
+
+// Runs rtt-explain on a file of the given name and content in a fresh directory.
+harness::runResult explain(const std::string& name, const std::string& content,
+                           std::vector<std::string> arguments = {}) {
+  const harness::scratchDirectory directory;
+  directory.write(name, content);
+  arguments.push_back(name);
+  return harness::runIn(directory, program, arguments);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) found.push_back(line);
+  return found;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The table with the notes taken away, as sed 's/\t# .*//' takes them: what follows the first
+// tab-#-blank of each line, up to a CR before the newline.
+std::string withoutNotes(const std::string& explained) {
+  std::string table;
+  std::size_t at = 0;
+  while (at < explained.size()) {
+    std::size_t end = explained.find('\n', at);
+    const bool terminated = end != std::string::npos;
+    if (!terminated) end = explained.size();
+    std::string line = explained.substr(at, end - at);
+    const bool carriageReturn = line.ends_with('\r');
+    if (carriageReturn) line.pop_back();
+    const std::size_t note = line.find("\t# ");
+    if (note != std::string::npos) line.erase(note);
+    table += line + (carriageReturn ? "\r" : "") + (terminated ? "\n" : "");
+    at = end + 1;
+  }
+  return table;
+}
+
+// The line with its cell'th cell (from 0, between runs of tabs and blanks) replaced.
+std::string withCell(const std::string& line, std::size_t cell, const std::string& text) {
+  std::size_t at = 0;
+  for (std::size_t i = 0;; ++i) {
+    at = line.find_first_not_of(" \t", at);
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    if (i == cell) return line.substr(0, at) + text + line.substr(end);
+    at = end;
+  }
+}
+
+std::string withLineCell(const std::string& table, std::size_t lineIndex, std::size_t cell,
+                         const std::string& text) {
+  std::vector<std::string> lines = linesOf(table);
+  lines[lineIndex] = withCell(lines[lineIndex], cell, text);
+  return joinedLines(lines);
+}
+
+// --- The tables of other parameter sets, computed here ---------------------------------------
+
+struct parameterSet {
+  float gain;
+  float deviationGain;
+  float estimate;
+  float deviation;
+  float threshold;
+  std::vector<float> samples;
+  int rows;  // 0: the table ends by the threshold
+};
+
+float sampleAt(const parameterSet& set, int row) {
+  const auto index = static_cast<std::size_t>(row - 1);
+  return index < set.samples.size() ? set.samples[index] : set.samples.back();
+}
+
+std::string fixed4(float value) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%.4f", static_cast<double>(value));
+  return text.data();
+}
+
+// The table as rtt-table computes and writes it: Difference, EstimatedRTT and Timeout in
+// single precision, the Deviation step in double; tabs and the blanks its field widths pad.
+std::string exactTableOf(const parameterSet& set) {
+  std::string text =
+      "Iteration #\t\tSampleRTT\t\tEstimatedRTT\t\t  Deviation\t\tDifference\t\tTimeout\n";
+  text += "0\t\t\t\t - \t\t\t\t\t" + fixed4(set.estimate) + "\t\t\t\t" + fixed4(set.deviation) +
+          "\t\t\t - \t\t\t - \n";
+  float estimate = set.estimate;
+  float deviation = set.deviation;
+  for (int row = 1; row <= 999; ++row) {
+    const float sample = sampleAt(set, row);
+    const float difference = sample - estimate;
+    const float step = set.gain * difference;
+    estimate = estimate + step;
+    deviation = static_cast<float>(
+        static_cast<double>(deviation) +
+        static_cast<double>(set.deviationGain) *
+            (std::fabs(static_cast<double>(difference)) - static_cast<double>(deviation)));
+    const float timeout = estimate + 4.0f * deviation;
+    text += std::to_string(row) + "\t\t\t\t" + fixed4(sample) + "        \t\t" + fixed4(estimate) +
+            "      \t\t" + fixed4(deviation) + " \t\t" + fixed4(difference) + "       \t" +
+            fixed4(timeout) + "\n";
+    if (set.rows > 0 ? row == set.rows : !(timeout > set.threshold)) break;
+  }
+  return text;
+}
+
+// A value in units of the last of `decimals` decimals.
+struct handValue {
+  int64_t units;
+  int decimals;
+};
+
+int64_t powerOfTen(int n) { return n == 0 ? 1 : 10 * powerOfTen(n - 1); }
+
+// units * numerator / denominator, rounded half away from zero, as a person rounds.
+int64_t roundedProduct(int64_t units, int64_t numerator, int64_t denominator) {
+  const int64_t product = units * numerator;
+  const int64_t magnitude = (std::llabs(product) * 2 + denominator) / (2 * denominator);
+  return product < 0 ? -magnitude : magnitude;
+}
+
+std::string handText(int64_t units, int decimals) {
+  const int64_t unit = powerOfTen(decimals);
+  const int64_t magnitude = std::llabs(units);
+  std::string text = (units < 0 ? "-" : "") + std::to_string(magnitude / unit);
+  if (decimals > 0) {
+    text += "." + std::to_string(unit + magnitude % unit).substr(1);
+  }
+  return text;
+}
+
+// The gains as fractions in ten-thousandths: 1250 / 10000 is 0.125.
+struct handParameters {
+  int64_t gain;           // ten-thousandths
+  int64_t deviationGain;  // ten-thousandths
+  int64_t estimate;       // ten-thousandths
+  int64_t deviation;      // ten-thousandths
+  int64_t threshold;      // ten-thousandths
+  std::vector<int64_t> samples;
+  int rows;
+  int decimals;     // carried from row to row
+  int slipRow;      // the row whose EstimatedRTT is written wrong, or 0
+  int64_t slip;     // added to it, in units of the last decimal
+  std::string gap;  // between cells
+};
+
+// A table worked by hand: every value rounded half up to `decimals` decimals and carried as
+// written to the next row; the slip, if any, carried forward like any other value.
+std::string handTable(const handParameters& p, bool header = true) {
+  const int64_t scale = powerOfTen(p.decimals);
+  const auto units = [&](int64_t tenThousandths) {
+    return roundedProduct(tenThousandths, scale, 10000);
+  };
+  const std::string& g = p.gap;
+  std::string text = header ? "Iteration" + g + "SampleRTT" + g + "EstimatedRTT" + g + "Deviation" +
+                                  g + "Difference" + g + "Timeout\n"
+                            : "";
+  int64_t estimate = units(p.estimate);
+  int64_t deviation = units(p.deviation);
+  text += "0" + g + "-" + g + handText(estimate, p.decimals) + g + handText(deviation, p.decimals) +
+          g + "-" + g + "-\n";
+  for (int row = 1; row <= 999; ++row) {
+    const auto index = static_cast<std::size_t>(row - 1);
+    const int64_t sample = units(index < p.samples.size() ? p.samples[index] : p.samples.back());
+    const int64_t difference = sample - estimate;
+    estimate += roundedProduct(difference, p.gain, 10000);
+    if (row == p.slipRow) estimate += p.slip;
+    deviation += roundedProduct(std::llabs(difference) - deviation, p.deviationGain, 10000);
+    const int64_t timeout = estimate + 4 * deviation;
+    text += std::to_string(row);
+    for (const int64_t value : {sample, estimate, deviation, difference, timeout}) {
+      text.append(g).append(handText(value, p.decimals));
+    }
+    text += "\n";
+    if (p.rows > 0 ? row == p.rows : timeout <= units(p.threshold)) break;
+  }
+  return text;
+}
+
+handParameters handP3(int64_t gain, int64_t deviation) {
+  return {gain, gain, 40000, deviation, 40000, {10000}, 0, 4, 0, 0, "  "};
+}
+
+// --- The tables rtt-table writes --------------------------------------------------------------
+
+class RealTable : public testing::TestWithParam<std::string> {};
+
+// The explanation of each table is the golden one, with nothing on standard error; taking the
+// notes away gives the table back byte for byte; --exact explains it the same.
+TEST_P(RealTable, ExplainsAsGolden) {
+  const std::string name = GetParam();
+  const std::string table = realTable(name);
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{}, {"--exact"}}) {
+    const harness::runResult run = explain(name, table, options);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    harness::expectSameBytes(run.out, sourceFile("golden/" + name + ".explained"));
+    harness::expectSameBytes(withoutNotes(run.out), table);
+  }
+}
+
+// The model of the program computes and writes the tables byte for byte as rtt-table does, and
+// so does the model of these tests, which computes the other parameter sets below.
+TEST_P(RealTable, ModelsWriteRttTablesBytes) {
+  const std::string name = GetParam();
+  const float gain = name == "P3C.txt" ? 0.25f : 0.125f;
+  const float deviation = name == "P3B.txt" ? 1.5f : 0.5f;
+  const timeoutModel::parameters given{gain, gain, 4.0f, deviation, 4.0f, {1.0f}, 0};
+  harness::expectSameBytes(timeoutModel::tableText(timeoutModel::computeTable(given)),
+                           realTable(name));
+  harness::expectSameBytes(exactTableOf({gain, gain, 4.0f, deviation, 4.0f, {1.0f}, 0}),
+                           realTable(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, RealTable, testing::ValuesIn(tableNames),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(0, 3);
+                         });
+
+// --- Corrupted cells --------------------------------------------------------------------------
+
+struct corruptedCell {
+  const char* name;
+  const char* table;
+  std::size_t line;  // from 1
+  std::size_t cell;  // from 0
+  const char* text;
+  const char* err;  // after "rtt-explain: "
+};
+
+class CorruptedCell : public testing::TestWithParam<corruptedCell> {};
+
+// Each corrupted cell is named with its line and column and the value due, once: the rows
+// below it are judged from it as written and agree with the exact table again.
+TEST_P(CorruptedCell, IsNamedWithTheValueDue) {
+  const corruptedCell& c = GetParam();
+  const std::string table = withLineCell(realTable(c.table), c.line - 1, c.cell, c.text);
+  const harness::runResult run = explain(c.table, table);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, std::string("rtt-explain: ") + c.err + "\n");
+  harness::expectSameBytes(withoutNotes(run.out), table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CorruptedCell,
+    testing::Values(
+        corruptedCell{"StartEstimate", "P3A.txt", 2, 2, "4.5000",
+                      "P3A.txt:2: EstimatedRTT: expected 4.0000, found 4.5000: the start value"},
+        corruptedCell{"StartDeviation", "P3B.txt", 2, 3, "0.5000",
+                      "P3B.txt:2: Deviation: expected 1.5000, found 0.5000: the start value"},
+        corruptedCell{"FirstIteration", "P3A.txt", 3, 0, "7",
+                      "P3A.txt:3: Iteration: expected 1, found 7: the row after row 0"},
+        corruptedCell{"FirstSample", "P3B.txt", 3, 1, "2.0000",
+                      "P3B.txt:3: SampleRTT: expected 1.0000, found 2.0000: the sample of row 1"},
+        corruptedCell{"FirstEstimate", "P3A.txt", 3, 2, "3.6350",
+                      "P3A.txt:3: EstimatedRTT: expected 3.6250, found 3.6350: "
+                      "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.6250"},
+        corruptedCell{"FirstEstimateSign", "P3C.txt", 3, 2, "-3.2500",
+                      "P3C.txt:3: EstimatedRTT: expected 3.2500, found -3.2500: "
+                      "EstimatedRTT = 4.0000 + 0.25 x -3.0000 = 3.2500"},
+        corruptedCell{"FirstDeviation", "P3B.txt", 3, 3, "1.6975",
+                      "P3B.txt:3: Deviation: expected 1.6875, found 1.6975: "
+                      "Deviation = 1.5000 + 0.125 x (3.0000 - 1.5000) = 1.6875"},
+        corruptedCell{"FirstDifferenceSign", "P3A.txt", 3, 4, "3.0000",
+                      "P3A.txt:3: Difference: expected -3.0000, found 3.0000: "
+                      "Difference = 1.0000 - 4.0000 = -3.0000"},
+        corruptedCell{"FirstTimeout", "P3C.txt", 3, 5, "7.7600",
+                      "P3C.txt:3: Timeout: expected 7.7500, found 7.7600: "
+                      "Timeout = 3.2500 + 4 x 1.1250 = 7.7500"},
+        corruptedCell{"LastEstimate", "P3A.txt", 21, 2, "1.2473",
+                      "P3A.txt:21: EstimatedRTT: expected 1.2373, found 1.2473: "
+                      "EstimatedRTT = 1.2712 + 0.125 x -0.2712 = 1.2373"},
+        corruptedCell{"LastDeviation", "P3B.txt", 22, 3, "-0.6970",
+                      "P3B.txt:22: Deviation: expected 0.6970, found -0.6970: "
+                      "Deviation = 0.7627 + 0.125 x (0.2373 - 0.7627) = 0.6970"},
+        corruptedCell{"LastDifferenceSign", "P3C.txt", 12, 4, "0.2253",
+                      "P3C.txt:12: Difference: expected -0.2253, found 0.2253: "
+                      "Difference = 1.0000 - 1.2253 = -0.2253"},
+        corruptedCell{"LastTimeoutSign", "P3A.txt", 21, 5, "-3.9717",
+                      "P3A.txt:21: Timeout: expected 3.9717, found -3.9717: "
+                      "Timeout = 1.2373 + 4 x 0.6836 = 3.9717"},
+        corruptedCell{"NotANumber", "P3A.txt", 4, 2, "3,2969",
+                      "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3,2969\", not a number: "
+                      "EstimatedRTT = 3.6250 + 0.125 x -2.6250 = 3.2969"}),
+    [](const testing::TestParamInfo<corruptedCell>& info) { return info.param.name; });
+
+// --- Tables worked by hand --------------------------------------------------------------------
+
+// The README's table: P3A worked by hand with four decimals, typed with blanks, with one slip
+// in row 3's EstimatedRTT (3.3098 written for 3.0098) carried through the rows below.
+TEST(HandTable, ReadmeSlipIsNamedOnceAsGolden) {
+  const harness::runResult run =
+      explain("mine.txt", sourceFile("tables/mine.txt"), {"--gain", "0.125", "--deviation", "0.5"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "rtt-explain: mine.txt:5: EstimatedRTT: expected 3.0098, found 3.3098: "
+            "EstimatedRTT = 3.2969 + 0.125 x -2.2969 = 3.0098\n");
+  harness::expectSameBytes(run.out, sourceFile("golden/mine.explained"));
+}
+
+struct handCase {
+  const char* name;
+  handParameters table;
+  std::vector<std::string> options;
+};
+
+class HandTable : public testing::TestWithParam<handCase> {};
+
+// A table worked by hand, four decimals (or another number) carried from row to row and ties
+// rounded half up, is right throughout.
+TEST_P(HandTable, IsRight) {
+  const handCase& c = GetParam();
+  const harness::runResult run = explain("mine.txt", handTable(c.table), c.options);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+// A slip in an EstimatedRTT, carried forward, is named at that one cell, however much longer
+// or shorter it makes the table.
+TEST_P(HandTable, SlipIsNamedOnce) {
+  const handCase& c = GetParam();
+  const std::vector<std::string> right = linesOf(handTable(c.table));
+  for (const int row : {1, 2, 5}) {
+    for (const int64_t slip : {-3000, -7, 5, 2500}) {
+      handParameters slipped = c.table;
+      slipped.slipRow = row;
+      slipped.slip = slip;
+      const std::string table = handTable(slipped);
+      const std::vector<std::string> lines = linesOf(table);
+      const std::size_t line = static_cast<std::size_t>(row) + 2;
+      const harness::runResult run = explain("mine.txt", table, c.options);
+      SCOPED_TRACE("slip " + std::to_string(slip) + " in row " + std::to_string(row) + ", " +
+                   std::to_string(lines.size()) + " lines instead of " +
+                   std::to_string(right.size()));
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_TRUE(run.err.starts_with("rtt-explain: mine.txt:" + std::to_string(line) +
+                                      ": EstimatedRTT: expected "))
+          << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, HandTable,
+    testing::Values(handCase{"P3A", handP3(1250, 5000), {"--gain", "0.125", "--deviation", "0.5"}},
+                    handCase{"P3B", handP3(1250, 15000), {"--gain", "0.125", "--deviation", "1.5"}},
+                    // Row 2's Deviation, 1.40625, is written 1.4063.
+                    handCase{"P3C", handP3(2500, 5000), {"--gain", "0.25", "--deviation", "0.5"}},
+                    handCase{"P3ATabsSixDecimals",
+                             {1250, 1250, 40000, 5000, 40000, {10000}, 0, 6, 0, 0, "\t"},
+                             {"--gain", "0.125", "--deviation", "0.5"}},
+                    handCase{"P3BTwoDecimals",
+                             {1250, 1250, 40000, 15000, 40000, {10000}, 0, 2, 0, 0, " "},
+                             {"--gain", "0.125", "--deviation", "1.5"}},
+                    handCase{"GainsEighthAndQuarter",
+                             {1250, 2500, 40000, 5000, 40000, {10000}, 0, 4, 0, 0, "  "},
+                             {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5"}},
+                    handCase{"OtherStart",
+                             {2500, 2500, 30000, 10000, 25000, {10000}, 0, 4, 0, 0, " \t "},
+                             {"--gain", "0.25", "--deviation", "1.0", "--estimate", "3.0",
+                              "--threshold", "2.5"}},
+                    handCase{
+                        "ThreeSamples",
+                        {1250, 2500, 10000, 5000, 40000, {20000, 15000, 8000}, 6, 4, 0, 0, " "},
+                        {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
+                         "--estimate", "1.0", "--samples", "2.0,1.5,0.8", "--rows", "6"}}),
+    [](const testing::TestParamInfo<handCase>& info) { return info.param.name; });
+
+// --- Other parameter sets ---------------------------------------------------------------------
+
+struct parameterCase {
+  const char* name;
+  const char* file;
+  parameterSet set;
+  std::vector<std::string> options;
+};
+
+class OtherParameters : public testing::TestWithParam<parameterCase> {};
+
+// The table computed here for the options explains without a fault, byte for byte under
+// --exact; a wrong EstimatedRTT in it is named with the value due.
+TEST_P(OtherParameters, TableComputedHereIsExact) {
+  const parameterCase& c = GetParam();
+  const std::string table = exactTableOf(c.set);
+  std::vector<std::string> exact = c.options;
+  exact.push_back("--exact");
+  for (const std::vector<std::string>& options : {c.options, exact}) {
+    const harness::runResult run = explain(c.file, table, options);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, 0);
+    harness::expectSameBytes(withoutNotes(run.out), table);
+  }
+  const std::string wrong = withLineCell(table, 3, 2, "9.9999");
+  const harness::runResult run = explain(c.file, wrong, c.options);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(
+      run.err.starts_with("rtt-explain: " + std::string(c.file) + ":4: EstimatedRTT: expected "))
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, OtherParameters,
+    testing::Values(
+        parameterCase{"GainsEighthAndQuarter",
+                      "table.txt",
+                      {0.125f, 0.25f, 4.0f, 0.5f, 4.0f, {1.0f}, 0},
+                      {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5"}},
+        parameterCase{
+            "OtherStartAndThreshold",
+            "table.txt",
+            {0.25f, 0.25f, 3.0f, 1.0f, 2.5f, {1.0f}, 0},
+            {"--gain", "0.25", "--deviation", "1", "--estimate", "3.0", "--threshold", "2.5"}},
+        parameterCase{"NonDyadicGain",
+                      "table.txt",
+                      {0.1f, 0.2f, 4.0f, 0.5f, 4.0f, {1.0f}, 0},
+                      {"--gain", "0.1", "--deviation-gain", "0.2", "--deviation", "0.5"}},
+        parameterCase{"Samples",
+                      "table.txt",
+                      {0.125f, 0.25f, 4.0f, 0.5f, 4.0f, {1.0f, 2.5f, 0.5f, 3.0f}, 0},
+                      {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
+                       "--samples", "1.0,2.5,0.5,3.0"}},
+        parameterCase{"ThreeRows",
+                      "table.txt",
+                      {0.125f, 0.25f, 1.0f, 0.5f, 4.0f, {2.0f, 1.5f, 0.8f}, 3},
+                      {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
+                       "--estimate", "1.0", "--samples", "2.0,1.5,0.8", "--rows", "3"}},
+        // The name gives the gain and the start of Deviation; the options override the rest.
+        parameterCase{"NamedTableWithSamples",
+                      "P3C.txt",
+                      {0.25f, 0.25f, 4.0f, 0.5f, 4.0f, {1.0f, 0.5f}, 0},
+                      {"--samples", "1.0,0.5"}}),
+    [](const testing::TestParamInfo<parameterCase>& info) { return info.param.name; });
+
+// A table whose Timeout never falls to the threshold ends at row 999, as rtt-table's does: the
+// 999 rows are right, a row 1000 is one too many.
+TEST(OtherParameters, TableEndsAtRow999) {
+  const parameterSet set{0.125f, 0.125f, 4.0f, 0.5f, 0.0f, {1.0f}, 0};
+  const std::string table = exactTableOf(set);
+  const std::vector<std::string> options = {"--gain",      "0.125", "--deviation", "0.5",
+                                            "--threshold", "0",     "--exact"};
+  ASSERT_EQ(linesOf(table).size(), 1001U);
+  const harness::runResult run = explain("long.txt", table, options);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  const harness::runResult longer =
+      explain("long.txt", table + linesOf(table).back() + "\n",
+              {"--threshold", "0", "--gain", "0.125", "--deviation", "0.5"});
+  EXPECT_EQ(longer.exitStatus, 1);
+  EXPECT_EQ(longer.err,
+            "rtt-explain: long.txt:1002: more than 999 iterations: a table ends at row 999\n");
+}
+
+// --- The structure of a table -----------------------------------------------------------------
+
+struct structureCase {
+  const char* name;
+  std::string table;  // a P3A.txt
+  const char* err;    // after "rtt-explain: "
+};
+
+std::string realLines(const std::string& name, std::size_t first, std::size_t count) {
+  const std::vector<std::string> lines = linesOf(realTable(name));
+  const auto begin = lines.begin() + static_cast<std::ptrdiff_t>(first);
+  return joinedLines(std::vector<std::string>(begin, begin + static_cast<std::ptrdiff_t>(count)));
+}
+
+std::vector<structureCase> structureCases() {
+  const std::string p3a = realTable("P3A.txt");
+  const std::vector<std::string> lines = linesOf(p3a);
+  std::vector<std::string> skipped = lines;
+  skipped.erase(skipped.begin() + 4);
+  std::vector<std::string> short5 = lines;
+  short5[3] = withCell(short5[3], 5, "");
+  return {
+      {"RowAfterTheEnd", p3a + lines.back() + "\n",
+       "P3A.txt:22: a row after row 19, which ends the table: its Timeout 3.9717 is not above "
+       "4.0"},
+      {"StopsEarly", realLines("P3A.txt", 0, 19),
+       "P3A.txt:20: the table stops at row 17, whose Timeout 4.5273 is above 4.0; row 18 is due"},
+      {"OnlyRowZero", realLines("P3A.txt", 0, 2),
+       "P3A.txt:3: the table stops at row 0; row 1 is due"},
+      {"OnlyHeader", realLines("P3A.txt", 0, 1), "P3A.txt:2: the table ends before its row 0"},
+      {"WrongNumberOfCells", joinedLines(short5), "P3A.txt:4: expected 6 cells, found 5"},
+      // Row 3 numbered 4: the number is wrong once, and row 4 after it is right again.
+      {"RowNumberOutOfSequence", withLineCell(p3a, 4, 0, "4"),
+       "P3A.txt:5: Iteration: expected 3, found 4: the row after row 2"},
+  };
+}
+
+class Structure : public testing::TestWithParam<structureCase> {};
+
+TEST_P(Structure, IsNamedWithItsLine) {
+  const harness::runResult run = explain("P3A.txt", GetParam().table);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, std::string("rtt-explain: ") + GetParam().err + "\n");
+  EXPECT_EQ(run.termSignal, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, Structure, testing::ValuesIn(structureCases()),
+                         [](const testing::TestParamInfo<structureCase>& info) {
+                           return info.param.name;
+                         });
+
+// With --rows N the table has N rows whatever its Timeouts; without, the Timeout as written
+// decides where it ends, right or wrong.
+TEST(Structure, EndIsJudgedFromTheTimeoutAsWritten) {
+  const std::string p3a = realTable("P3A.txt");
+  const harness::runResult early = explain("P3A.txt", withLineCell(p3a, 19, 5, "3.9000"));
+  EXPECT_EQ(early.exitStatus, 1);
+  EXPECT_EQ(early.err,
+            "rtt-explain: P3A.txt:20: Timeout: expected 4.2413, found 3.9000: Timeout = 1.2712 + "
+            "4 x 0.7425 = 4.2412 (rtt-table: 4.2413)\n"
+            "rtt-explain: P3A.txt:21: a row after row 18, which ends the table: its Timeout "
+            "3.9000 is not above 4.0\n");
+  const std::vector<std::string> rows = {"--rows", "3"};
+  const harness::runResult three = explain("P3A.txt", realLines("P3A.txt", 0, 5), rows);
+  EXPECT_EQ(three.err, "");
+  EXPECT_EQ(three.exitStatus, 0);
+  EXPECT_NE(three.out.find("(rtt-table: 7.7949), row 3 of 3: the table ends here\n"),
+            std::string::npos)
+      << three.out;
+  const harness::runResult two = explain("P3A.txt", realLines("P3A.txt", 0, 4), rows);
+  EXPECT_EQ(two.err, "rtt-explain: P3A.txt:5: the table stops at row 2; row 3 of 3 is due\n");
+  const harness::runResult four = explain("P3A.txt", realLines("P3A.txt", 0, 6), rows);
+  EXPECT_EQ(four.err,
+            "rtt-explain: P3A.txt:6: a row after row 3, which ends the table: a table of 3 rows\n");
+}
+
+// As a person writes a table: blanks for tabs, no header, CR LF line ends, no final newline,
+// blank lines; the notes keep the CR where it was.
+TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
+  std::string typed;
+  for (const std::string& line : linesOf(realTable("P3C.txt"))) {
+    std::string spaced;
+    for (const char c : line) spaced += c == '\t' ? std::string("  ") : std::string(1, c);
+    typed += spaced + "\r\n";
+  }
+  typed = typed.substr(typed.find('\n') + 1);  // no header
+  typed = "\r\n" + typed.substr(0, typed.size() - 2);
+  const harness::runResult run = explain("P3C.txt", typed);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  harness::expectSameBytes(withoutNotes(run.out), typed);
+  EXPECT_NE(
+      run.out.find("\t# Difference = 1.0000 - 3.2500 = -2.2500; EstimatedRTT = 3.2500 + 0.25 "
+                   "x -2.2500 = 2.6875; Deviation = 1.1250 + 0.25 x (2.2500 - 1.1250) = 1.4063 "
+                   "(rtt-table: 1.4062);"),
+      std::string::npos)
+      << run.out;
+}
+
+// A cell is judged at the precision it is written in: to one decimal 3.625 is 3.6, and 3.7 is
+// within one unit of it; 3.8 is not. To five decimals, three units off is wrong.
+TEST(AsWritten, JudgesACellAtItsPrecision) {
+  const std::string p3a = realTable("P3A.txt");
+  for (const char* right : {"3.6", "3.7", "3.62500", "3.62501", "3.625000000000"}) {
+    EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, right)).exitStatus, 0) << right;
+  }
+  const harness::runResult wrong = explain("P3A.txt", withLineCell(p3a, 2, 2, "3.8"));
+  EXPECT_EQ(wrong.err,
+            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.6, found 3.8: "
+            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.6\n");
+  const harness::runResult precise = explain("P3A.txt", withLineCell(p3a, 2, 2, "3.62503"));
+  EXPECT_EQ(precise.err,
+            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62500, found 3.62503: "
+            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.62500\n");
+}
+
+// --- --exact ----------------------------------------------------------------------------------
+
+struct exactCase {
+  const char* name;
+  std::string table;  // a P3C.txt
+  std::string err;    // after "rtt-explain: "
+};
+
+std::vector<exactCase> exactCases() {
+  const std::string p3c = realTable("P3C.txt");
+  const std::vector<std::string> lines = linesOf(p3c);
+  std::vector<std::string> spaced = lines;
+  spaced[3] = withCell(spaced[3], 1, " 1.0000");
+  std::vector<std::string> crlf = lines;
+  crlf[2] += "\r";
+  const std::string row1 =
+      "\"1\\t\\t\\t\\t1.0000        \\t\\t3.2500      \\t\\t1.1250 \\t\\t-3.0000  "
+      "     \\t7.7500\"";
+  const std::string row2 =
+      "\"2\\t\\t\\t\\t1.0000        \\t\\t2.6875      \\t\\t1.4062 \\t\\t-2.2500  "
+      "     \\t8.3125\"";
+  return {
+      {"TieRoundedUp", withLineCell(p3c, 3, 3, "1.4063"),
+       "P3C.txt:4: expected " + row2 + ", found " +
+           "\"2\\t\\t\\t\\t1.0000        \\t\\t2.6875      \\t\\t1.4063 \\t\\t-2.2500       "
+           "\\t8.3125\": Deviation: 1.4063 rounds the tie 1.40625 away from the even digit; "
+           "rtt-table's ties go to the even digit, 1.4062"},
+      {"Blanks", joinedLines(spaced),
+       "P3C.txt:4: expected " + row2 + ", found " +
+           "\"2\\t\\t\\t\\t 1.0000        \\t\\t2.6875      \\t\\t1.4062 \\t\\t-2.2500       "
+           "\\t8.3125\": the cells are right, but rtt-table separates them with other blanks "
+           "and tabs"},
+      {"ThreeDecimals", withLineCell(p3c, 2, 2, "3.250"),
+       "P3C.txt:3: expected " + row1 + ", found " +
+           "\"1\\t\\t\\t\\t1.0000        \\t\\t3.250      \\t\\t1.1250 \\t\\t-3.0000       "
+           "\\t7.7500\": EstimatedRTT: rtt-table writes four decimals, 3.2500"},
+      {"CarriageReturn", joinedLines(crlf),
+       "P3C.txt:3: expected " + row1 + ", found " +
+           "\"1\\t\\t\\t\\t1.0000        \\t\\t3.2500      \\t\\t1.1250 \\t\\t-3.0000       "
+           "\\t7.7500\\r\": rtt-table ends its lines with a newline alone, without a CR"},
+      {"WrongCell", withLineCell(p3c, 2, 5, "7.7600"),
+       "P3C.txt:3: expected " + row1 + ", found " +
+           "\"1\\t\\t\\t\\t1.0000        \\t\\t3.2500      \\t\\t1.1250 \\t\\t-3.0000       "
+           "\\t7.7600\": Timeout: expected 7.7500, found 7.7600: Timeout = 3.2500 + 4 x 1.1250 = "
+           "7.7500"},
+      {"EndsEarly", realLines("P3C.txt", 0, 11),
+       "P3C.txt:12: expected \"10\\t\\t\\t\\t1.0000        \\t\\t1.1689      \\t\\t0.5913 "
+       "\\t\\t-0.2253       \\t3.5341\", found the end of the table"},
+      {"LineAfterTheEnd", p3c + "\n",
+       "P3C.txt:13: expected the end of the table, found \"\": the table ends at row 10"},
+  };
+}
+
+class Exact : public testing::TestWithParam<exactCase> {};
+
+// The first line that differs from rtt-table's is reported with the line due and why; the
+// lines before it are explained, and no line after it is read.
+TEST_P(Exact, ReportsTheFirstLineThatDiffers) {
+  const harness::runResult run = explain("P3C.txt", GetParam().table, {"--exact"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "rtt-explain: " + GetParam().err + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, Exact, testing::ValuesIn(exactCases()),
+                         [](const testing::TestParamInfo<exactCase>& info) {
+                           return info.param.name;
+                         });
+
+// A tie written half up is right by default.
+TEST(Exact, TieRoundedUpIsRightByDefault) {
+  const harness::runResult run =
+      explain("P3C.txt", withLineCell(realTable("P3C.txt"), 3, 3, "1.4063"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+// --- Command line -----------------------------------------------------------------------------
+
+struct usageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;  // the first line, after "rtt-explain: "
+};
+
+class Usage : public testing::TestWithParam<usageCase> {};
+
+TEST_P(Usage, IsAUsageError) {
+  const harness::scratchDirectory directory;
+  directory.write("P3A.txt", realTable("P3A.txt"));
+  directory.write("table.txt", realTable("P3A.txt"));
+  const harness::runResult run = harness::runIn(directory, program, GetParam().arguments);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+            std::string("rtt-explain: ") + GetParam().message);
+  EXPECT_NE(run.err.find("\nUsage: rtt-explain [--gain G]"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Usage,
+    testing::Values(
+        usageCase{"UnknownOption", {"--gains", "0.1", "P3A.txt"}, "unrecognized option '--gains'"},
+        usageCase{"MissingValue", {"P3A.txt", "--gain"}, "option '--gain' requires an argument"},
+        usageCase{"NotANumber",
+                  {"--estimate", "4.0e0", "P3A.txt"},
+                  "--estimate: '4.0e0' is not a number such as 0.125 (at most 15 digits)"},
+        usageCase{"SampleNotANumber",
+                  {"--samples", "1.0,,2.0", "P3A.txt"},
+                  "--samples: '' is not a number such as 0.125 (at most 15 digits)"},
+        usageCase{"GainZero", {"--gain", "0", "P3A.txt"}, "--gain: the gain 0 is outside (0, 1]"},
+        usageCase{"GainAboveOne",
+                  {"--deviation-gain", "1.01", "P3A.txt"},
+                  "--deviation-gain: the gain 1.01 is outside (0, 1]"},
+        usageCase{"NegativeDeviation",
+                  {"--deviation", "-0.5", "P3A.txt"},
+                  "--deviation: a negative deviation, -0.5"},
+        usageCase{"NoGainFromTheName",
+                  {"--deviation", "0.5", "table.txt"},
+                  "missing --gain: only a table named P3A.txt, P3B.txt or P3C.txt gives it"},
+        usageCase{"NoDeviationFromStandardInput",
+                  {"--gain", "0.125"},
+                  "missing --deviation: only a table named P3A.txt, P3B.txt or P3C.txt gives it"},
+        usageCase{"RowsOutOfRange",
+                  {"--rows", "1000", "P3A.txt"},
+                  "--rows: '1000' is not a number of rows from 1 to 999"},
+        usageCase{"ExtraOperand", {"P3A.txt", "P3B.txt"}, "extra operand 'P3B.txt'"}),
+    [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
+
+TEST(CommandLine, HelpAndVersion) {
+  const harness::scratchDirectory directory;
+  const harness::runResult help = harness::runIn(directory, program, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: rtt-explain [--gain G]")) << help.out;
+  EXPECT_NE(help.out.find("--exact"), std::string::npos);
+  const harness::runResult version = harness::runIn(directory, program, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_TRUE(version.out.starts_with("rtt-explain (lumaro-traces) ")) << version.out;
+}
+
+// A table named by its path takes the defaults of its last component; standard input is read
+// without TABLE or with -.
+TEST(CommandLine, NamesAndStandardInput) {
+  const harness::scratchDirectory directory;
+  std::filesystem::create_directory(directory.path / "work");
+  directory.write("work/P3B.txt", realTable("P3B.txt"));
+  const harness::runResult named = harness::runIn(directory, program, {"work/P3B.txt"});
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(named.exitStatus, 0);
+  const harness::runResult input =
+      harness::runIn(directory, program, {"--gain", "0.125", "--deviation", "0.5", "-"});
+  EXPECT_EQ(input.err, "rtt-explain: standard input:1: an empty file, not a time-out table\n");
+  EXPECT_EQ(input.exitStatus, 1);
+  const harness::runResult missing = harness::runIn(directory, program, {"P3A.txt"});
+  EXPECT_EQ(missing.err, "rtt-explain: cannot open P3A.txt: No such file or directory\n");
+  EXPECT_EQ(missing.exitStatus, 1);
+}
+
+// --- Bad input --------------------------------------------------------------------------------
+
+struct badInput {
+  const char* name;
+  std::string content;
+  std::string err;  // after "rtt-explain: "; the first bytes only when it ends in "..."
+};
+
+std::string pt1bTrace() {
+  const harness::runResult run = harness::runWithNumbers(PT1B_SOLVER, "1 1 3 3 0 1 3 0 3 1 2 1 2");
+  return run.out;
+}
+
+std::vector<badInput> badInputs() {
+  std::string nulCell = realTable("P3A.txt");
+  nulCell.replace(nulCell.find("3.6250"), 6,
+                  std::string("3.6\0"
+                              "50",
+                              6));
+  return {
+      {"Empty", "", "t.txt:1: an empty file, not a time-out table"},
+      {"BlankLines", "\n \t\n", "t.txt:3: only blank lines, not a time-out table"},
+      {"Binary", std::string("\x01\x7f\xff\xfe\x00\x80\n\x02", 8),
+       "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
+       "\"\\x01\\x7f\\xff\\xfe\\x00\\x80\""},
+      {"NulInACell", nulCell,
+       "t.txt:3: EstimatedRTT: expected 3.6250, found \"3.6\\x0050\", not a number: EstimatedRTT = "
+       "4.0000 + 0.125 x -3.0000 = 3.6250"},
+      {"MegabyteLine", std::string(1 << 20, '7') + "\n", "t.txt:1: line longer than 4096 bytes"},
+      {"BackoffTrace", pt1bTrace(),
+       "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
+       "\"--------------------------------------------------\""},
+  };
+}
+
+class BadInput : public testing::TestWithParam<badInput> {};
+
+// A clear message and exit status 1, never a crash or a hang.
+TEST_P(BadInput, IsRefusedWithAMessage) {
+  const harness::runResult run =
+      explain("t.txt", GetParam().content, {"--gain", "0.125", "--deviation", "0.5"});
+  EXPECT_EQ(run.termSignal, 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "rtt-explain: " + GetParam().err + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadInput, testing::ValuesIn(badInputs()),
+                         [](const testing::TestParamInfo<badInput>& info) {
+                           return info.param.name;
+                         });
+
+TEST(BadInput, EndlessZeros) {
+  const harness::scratchDirectory directory;
+  const harness::runResult run =
+      harness::runIn(directory, program, {"--gain", "0.125", "--deviation", "0.5", "/dev/zero"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "rtt-explain: /dev/zero:1: line longer than 4096 bytes\n");
+}
+
+}  // namespace
