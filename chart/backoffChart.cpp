@@ -63,8 +63,8 @@ chartRequest parseArguments(int argc, char* argv[]) {
     }
   }
   if (argc - optind > 1) {
-    commandLine::exitWithUsageError(description,
-                                    "extra operand " + commandLine::quotedArgument(argv[optind + 1]));
+    commandLine::exitWithUsageError(
+        description, "extra operand " + commandLine::quotedArgument(argv[optind + 1]));
   }
   if (optind < argc) request.trace = argv[optind];
   return request;
