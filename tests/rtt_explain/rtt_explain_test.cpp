@@ -75,7 +75,7 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The table with the notes taken away, as sed 's/\t# .*//' takes them: what follows the first
+// The table with the notes taken away, as sed 's/\t# [^\r]*//' takes them: what follows the first
 // tab-#-blank of each line, up to a CR before the newline.
 std::string withoutNotes(const std::string& explained) {
   std::string table;
@@ -755,6 +755,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "--rows: '1000' is not a number of rows from 1 to 999"},
         usageCase{"ExtraOperand", {"P3A.txt", "P3B.txt"}, "extra operand 'P3B.txt'"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
+
+// The recipe of the README and the manual page gives back a table byte for byte, also one
+// saved with CR LF line ends, whose CR follows the note.
+TEST(NotesCutOff, BySedGiveTheTableBack) {
+  const std::string recipe = "sed 's/\\t# [^\\r]*//'";
+  EXPECT_NE(sourceFile("../../README.md").find("`" + recipe + "`"), std::string::npos);
+  std::string crlf;
+  for (const std::string& line : linesOf(realTable("P3C.txt"))) crlf += line + "\r\n";
+  for (const std::string& table : {realTable("P3C.txt"), crlf}) {
+    const harness::scratchDirectory directory;
+    directory.write("P3C.txt", table);
+    const harness::runResult run =
+        harness::runIn(directory, "/bin/sh", {"-c", "'" + program + "' P3C.txt | " + recipe});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    harness::expectSameBytes(run.out, table);
+  }
+}
 
 TEST(CommandLine, HelpAndVersion) {
   const harness::scratchDirectory directory;
