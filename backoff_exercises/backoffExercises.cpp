@@ -12,7 +12,6 @@
 #include "exercise_set.h"
 #include "failure.h"
 #include "generator_options.h"
-#include "moodle_quiz.h"
 #include "records.h"
 #include "split_mix.h"
 
@@ -40,21 +39,14 @@ constexpr commandLine::programDescription description{
     "      --help                 display this help and exit\n"
     "      --version              output version information and exit\n"};
 
-enum : int {
-  countOption = 0x200,
-  seedOption,
-  valuesOption,
-  lastSuccessOption,
-  moodleOption,
-  forceOption
-};
+enum : int { valuesOption = exercises::firstOwnOption, lastSuccessOption };
 
-constexpr option longOptions[] = {{"count", required_argument, nullptr, countOption},
-                                  {"seed", required_argument, nullptr, seedOption},
+constexpr option longOptions[] = {exercises::countEntry,
+                                  exercises::seedEntry,
                                   {"values", required_argument, nullptr, valuesOption},
                                   {"last-success", required_argument, nullptr, lastSuccessOption},
-                                  {"moodle", required_argument, nullptr, moodleOption},
-                                  {"force", no_argument, nullptr, forceOption},
+                                  exercises::moodleEntry,
+                                  exercises::forceEntry,
                                   commandLine::helpEntry,
                                   commandLine::versionEntry,
                                   {nullptr, 0, nullptr, 0}};
@@ -66,12 +58,8 @@ constexpr int64_t mostDrawsPerVariant = 10000;
 constexpr std::string_view quizCategory = "Backoff variants";
 
 struct invocation {
-  int64_t count;
-  uint64_t seed;
+  exercises::setOptions set;
   exercises::variantRules rules;
-  std::optional<std::string> moodleFile;
-  bool force;
-  std::string folder;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -80,79 +68,65 @@ struct invocation {
 
 std::string quoted(const char* argument) { return commandLine::quotedArgument(argument); }
 
-invocation parseArguments(int argc, char* argv[]) {
-  invocation given{exercises::defaultCount, 0, {0, 99, 15, 60}, std::nullopt, false, {}};
-  std::optional<uint64_t> seed;
+exercises::variantRules valuesOf(const char* text, exercises::variantRules rules) {
   constexpr int64_t highestNumber = 2147483647;
+  const auto values = exercises::rangeOf(text, 0, highestNumber);
+  if (!values) {
+    usageError("--values: " + quoted(text) +
+               " is not LO-HI with 0 <= LO <= HI <= " + std::to_string(highestNumber));
+  }
+  rules.lowestNumber = static_cast<int32_t>(values->low);
+  rules.highestNumber = static_cast<int32_t>(values->high);
+  return rules;
+}
+
+exercises::variantRules lastSuccessOf(const char* text, exercises::variantRules rules) {
   const auto lastSlot = static_cast<int64_t>(contention::pt1bSizes.slots) - 1;
+  const auto slots = exercises::rangeOf(text, 0, lastSlot);
+  if (!slots) {
+    usageError("--last-success: " + quoted(text) +
+               " is not MIN-MAX with 0 <= MIN <= MAX <= " + std::to_string(lastSlot));
+  }
+  rules.earliestLastSuccess = slots->low;
+  rules.latestLastSuccess = slots->high;
+  return rules;
+}
+
+invocation parseArguments(int argc, char* argv[]) {
+  invocation given{{}, {0, 99, 15, 60}};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
-    switch (option) {
-      case countOption: {
-        const auto count = exercises::wholeNumberOf(optarg, 1, exercises::mostVariants);
-        if (!count) {
-          usageError("--count: " + quoted(optarg) + " is not a number from 1 to " +
-                     std::to_string(exercises::mostVariants));
-        }
-        given.count = *count;
-        break;
-      }
-      case seedOption:
-        seed = exercises::seedOf(optarg);
-        if (!seed) usageError("--seed: " + quoted(optarg) + " is not a number from 0 to 2^64 - 1");
-        break;
-      case valuesOption: {
-        const auto values = exercises::rangeOf(optarg, 0, highestNumber);
-        if (!values) {
-          usageError("--values: " + quoted(optarg) +
-                     " is not LO-HI with 0 <= LO <= HI <= " + std::to_string(highestNumber));
-        }
-        given.rules.lowestNumber = static_cast<int32_t>(values->low);
-        given.rules.highestNumber = static_cast<int32_t>(values->high);
-        break;
-      }
-      case lastSuccessOption: {
-        const auto slots = exercises::rangeOf(optarg, 0, lastSlot);
-        if (!slots) {
-          usageError("--last-success: " + quoted(optarg) +
-                     " is not MIN-MAX with 0 <= MIN <= MAX <= " + std::to_string(lastSlot));
-        }
-        given.rules.earliestLastSuccess = slots->low;
-        given.rules.latestLastSuccess = slots->high;
-        break;
-      }
-      case moodleOption: given.moodleFile = optarg; break;
-      case forceOption: given.force = true; break;
-      default: commandLine::takeStandardOption(option, argc, argv, description);
+    if (option == valuesOption) {
+      given.rules = valuesOf(optarg, given.rules);
+    } else if (option == lastSuccessOption) {
+      given.rules = lastSuccessOf(optarg, given.rules);
+    } else {
+      exercises::takeSetOption(option, given.set, description, argc, argv);
     }
   }
-  if (optind == argc) usageError("missing operand DIR");
-  if (argc - optind > 1) usageError("extra operand " + quoted(argv[optind + 1]));
-  given.folder = argv[optind];
-  given.seed = seed ? *seed : exercises::seedFromRandomDevice();
+  exercises::takeFolderOperand(given.set, description, argc, argv);
   return given;
 }
 
 // The first line of answers.tsv: the options that make the same set again.
 std::string optionsLine(const invocation& given) {
   const exercises::variantRules& rules = given.rules;
-  return "# backoff-exercises --seed " + std::to_string(given.seed) + " --count " +
-         std::to_string(given.count) + " --values " + std::to_string(rules.lowestNumber) + "-" +
-         std::to_string(rules.highestNumber) + " --last-success " +
-         std::to_string(rules.earliestLastSuccess) + "-" + std::to_string(rules.latestLastSuccess) +
-         "\n";
+  return "# backoff-exercises " + exercises::seedAndCount(given.set) + " --values " +
+         std::to_string(rules.lowestNumber) + "-" + std::to_string(rules.highestNumber) +
+         " --last-success " + std::to_string(rules.earliestLastSuccess) + "-" +
+         std::to_string(rules.latestLastSuccess) + "\n";
 }
 
 // Draws until a variant meets the rules and its file differs from every earlier one's.
-exercises::backoffVariant nextVariant(exercises::splitMix64& generator, const invocation& given,
+exercises::backoffVariant nextVariant(exercises::splitMix64& generator,
+                                      const exercises::variantRules& rules,
                                       std::unordered_set<uint64_t>& filesSeen, int64_t number) {
   for (int64_t draw = 0; draw < mostDrawsPerVariant; ++draw) {
     std::optional<exercises::backoffVariant> variant =
-        exercises::drawBackoffVariant(generator, given.rules);
+        exercises::drawBackoffVariant(generator, rules);
     if (variant && filesSeen.insert(exercises::numbersHash(variant->numbers)).second) {
       return std::move(*variant);
     }
   }
-  const exercises::variantRules& rules = given.rules;
   throw exercises::setError(
       "no variant " + std::to_string(number) + " in " + std::to_string(mostDrawsPerVariant) +
       " draws: no file of numbers from " + std::to_string(rules.lowestNumber) + " to " +
@@ -162,36 +136,25 @@ exercises::backoffVariant nextVariant(exercises::splitMix64& generator, const in
       " numbers and a file of its own");
 }
 
-void writeVariant(const exercises::pendingSet& set, const std::string& name,
-                  const exercises::backoffVariant& variant) {
-  set.makeFolder(name);
-  set.writeFile(name + "/Lumaro_part1_rn.txt", exercises::numberFileText(variant.numbers));
-  set.writeFile(name + "/pt1b-solver.txt", variant.pt1bTrace);
-  set.writeFile(name + "/pt1ab-solver.txt", variant.pt1abTrace);
-  set.writeFile(name + "/pt1c-solver.txt", variant.pt1cReport);
-}
-
 void makeSet(const invocation& given) {
-  exercises::pendingSet set(given.folder, given.force);
-  std::optional<exercises::pendingFile> quiz;
-  if (given.moodleFile) {
-    quiz.emplace(*given.moodleFile);
-    quiz->append(exercises::quizStart(quizCategory));
-  }
-  exercises::splitMix64 generator{given.seed};
+  exercises::splitMix64 generator{*given.set.seed};
   std::unordered_set<uint64_t> filesSeen;
-  std::string answers = optionsLine(given) + exercises::backoffAnswersHeader();
-  for (int64_t number = 1; number <= given.count; ++number) {
-    const exercises::backoffVariant variant = nextVariant(generator, given, filesSeen, number);
-    const std::string name = exercises::variantName(number, given.count);
-    writeVariant(set, name, variant);
-    answers += exercises::backoffAnswersLine(name, variant);
-    if (quiz) quiz->append(exercises::backoffQuestion(name, variant));
-  }
-  set.writeFile("answers.tsv", answers);
-  if (quiz) quiz->append(exercises::quizEnd());
-  set.commit();
-  if (quiz) quiz->commit();
+  const bool quiz = given.set.moodleFile.has_value();
+  exercises::makeSet(
+      {given.set.count, given.set.folder, given.set.force, given.set.moodleFile, quizCategory,
+       optionsLine(given) + exercises::backoffAnswersHeader()},
+      [&](int64_t number, const std::string& name) {
+        exercises::backoffVariant variant = nextVariant(generator, given.rules, filesSeen, number);
+        exercises::variantFiles made{
+            {},
+            exercises::backoffAnswersLine(name, variant),
+            quiz ? exercises::backoffQuestion(name, variant) : std::string()};
+        made.files = {{"Lumaro_part1_rn.txt", exercises::numberFileText(variant.numbers)},
+                      {"pt1b-solver.txt", std::move(variant.pt1bTrace)},
+                      {"pt1ab-solver.txt", std::move(variant.pt1abTrace)},
+                      {"pt1c-solver.txt", std::move(variant.pt1cReport)}};
+        return made;
+      });
 }
 
 }  // namespace

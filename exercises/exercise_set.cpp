@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "moodle_quiz.h"
 
 namespace exercises {
 namespace {
@@ -184,6 +185,29 @@ void pendingFile::commit() {
   closeOrThrow(open, temporary);
   renameOrThrow(temporary, file);
   temporary.clear();
+}
+
+void makeSet(const setRequest& request,
+             const std::function<variantFiles(int64_t, const std::string&)>& variant) {
+  pendingSet set(request.folder, request.replace);
+  std::optional<pendingFile> quiz;
+  if (request.moodleFile) {
+    quiz.emplace(*request.moodleFile);
+    quiz->append(quizStart(request.quizCategory));
+  }
+  std::string answers = request.answersStart;
+  for (int64_t number = 1; number <= request.count; ++number) {
+    const std::string name = variantName(number, request.count);
+    const variantFiles made = variant(number, name);
+    set.makeFolder(name);
+    for (const auto& [file, content] : made.files) set.writeFile(name + "/" + file, content);
+    answers += made.answers;
+    if (quiz) quiz->append(made.question);
+  }
+  set.writeFile("answers.tsv", answers);
+  if (quiz) quiz->append(quizEnd());
+  set.commit();
+  if (quiz) quiz->commit();
 }
 
 }  // namespace exercises

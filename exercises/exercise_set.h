@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace exercises {
 
@@ -63,6 +67,29 @@ class pendingFile {
   std::filesystem::path temporary;
   int descriptor;
 };
+
+// What a set is made of and where it goes.
+struct setRequest {
+  int64_t count;                          // variants
+  std::string folder;                     // the set's folder
+  bool replace;                           // a folder that is not empty may be replaced
+  std::optional<std::string> moodleFile;  // where the quiz goes, if anywhere
+  std::string_view quizCategory;          // the category of the quiz's questions
+  std::string answersStart;               // the first lines of answers.tsv
+};
+
+// What one variant adds to the set.
+struct variantFiles {
+  std::vector<std::pair<std::string, std::string>> files;  // the variant's folder's files
+  std::string answers;                                     // its lines of answers.tsv
+  std::string question;                                    // its question, when a quiz is made
+};
+
+// Makes the set: for variant number 1 to count, its folder, named by variantName(), with the
+// files variant(number, name) gives; answers.tsv; and the quiz if asked for. Written whole or
+// not at all; a setError says what failed.
+void makeSet(const setRequest& request,
+             const std::function<variantFiles(int64_t, const std::string&)>& variant);
 
 // The name a message shows of a file or folder.
 std::string shownName(const std::filesystem::path& path);

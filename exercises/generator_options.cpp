@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "split_mix.h"
+
 namespace exercises {
 namespace {
 
@@ -39,6 +41,57 @@ std::optional<range> rangeOf(std::string_view text, int64_t lowest, int64_t high
   const std::optional<int64_t> high = wholeNumberOf(text.substr(dash + 1), lowest, highest);
   if (!low || !high || *low > *high) return std::nullopt;
   return range{*low, *high};
+}
+
+}  // namespace exercises
+
+namespace exercises {
+namespace {
+
+std::string quoted(const char* argument) { return commandLine::quotedArgument(argument); }
+
+}  // namespace
+
+void takeSetOption(int option, setOptions& given,
+                   const commandLine::programDescription& description, int argc,
+                   char* const argv[]) {
+  switch (option) {
+    case countOption: {
+      const std::optional<int64_t> count = wholeNumberOf(optarg, 1, mostVariants);
+      if (!count) {
+        commandLine::exitWithUsageError(description, "--count: " + quoted(optarg) +
+                                                         " is not a number from 1 to " +
+                                                         std::to_string(mostVariants));
+      }
+      given.count = *count;
+      return;
+    }
+    case seedOption:
+      given.seed = seedOf(optarg);
+      if (!given.seed) {
+        commandLine::exitWithUsageError(
+            description, "--seed: " + quoted(optarg) + " is not a number from 0 to 2^64 - 1");
+      }
+      return;
+    case moodleOption: given.moodleFile = optarg; return;
+    case forceOption: given.force = true; return;
+    default: commandLine::takeStandardOption(option, argc, argv, description);
+  }
+}
+
+void takeFolderOperand(setOptions& given, const commandLine::programDescription& description,
+                       int argc, char* const argv[]) {
+  if (optind == argc) commandLine::exitWithUsageError(description, "missing operand DIR");
+  if (argc - optind > 1) {
+    commandLine::exitWithUsageError(description, "extra operand " + quoted(argv[optind + 1]));
+  }
+  given.folder = argv[optind];
+  if (!given.seed) given.seed = seedFromRandomDevice();
+}
+
+std::string seedAndCount(const setOptions& given) {
+  return "--seed " + std::to_string(given.seed.value_or(0)) + " --count " +
+         std::to_string(given.count);
 }
 
 }  // namespace exercises
