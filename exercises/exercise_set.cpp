@@ -46,7 +46,7 @@ fs::path makeTemporaryFolder(const fs::path& beside, std::string_view kind) {
   if (::mkdtemp(name.data()) == nullptr) {
     throw setError("cannot make a folder beside " + shownName(beside) + ": " + why(errno));
   }
-  const fs::path made(name.data());
+  fs::path made(name.data());
   if (::chmod(made.c_str(), withoutUmask(0777)) != 0) {
     throw setError("cannot set the mode of " + shownName(made) + ": " + why(errno));
   }
@@ -96,13 +96,14 @@ std::string variantName(int64_t number, int64_t count) {
   return std::string(digits - std::min(digits, name.size()), '0') + name;
 }
 
-pendingSet::pendingSet(fs::path given, bool replace)
+pendingSet::pendingSet(const fs::path& given, bool replace)
     : folder(withoutTrailingSeparator(given)), replace(replace) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(folder, error);
   if (fs::exists(status)) {
-    if (!fs::is_directory(status))
+    if (!fs::is_directory(status)) {
       throw setError(shownName(folder) + ": exists and is not a folder");
+    }
     if (!replace && !isEmptyFolder(folder)) {
       throw setError(shownName(folder) + ": exists and is not empty (--force replaces it)");
     }
@@ -200,7 +201,9 @@ void makeSet(const setRequest& request,
     const std::string name = variantName(number, request.count);
     const variantFiles made = variant(number, name);
     set.makeFolder(name);
-    for (const auto& [file, content] : made.files) set.writeFile(name + "/" + file, content);
+    for (const auto& [file, content] : made.files) {
+      set.writeFile(std::string(name).append("/").append(file), content);
+    }
     answers += made.answers;
     if (quiz) quiz->append(made.question);
   }

@@ -27,9 +27,9 @@ std::string variantName(int64_t number, int64_t count);
 // A set being written. The destructor removes the temporary folder unless commit() ran.
 class pendingSet {
  public:
-  // Refuses a folder that exists and is not empty unless replace is set, and a name that
-  // exists and is not a folder; then makes the temporary folder beside it.
-  pendingSet(std::filesystem::path folder, bool replace);
+  // Refuses the folder given when it exists and is not empty unless replace is set, and a name
+  // that exists and is not a folder; then makes the temporary folder beside it.
+  pendingSet(const std::filesystem::path& given, bool replace);
   ~pendingSet();
   pendingSet(const pendingSet&) = delete;
   pendingSet& operator=(const pendingSet&) = delete;
@@ -54,7 +54,7 @@ class pendingSet {
 // its name by commit(). The destructor removes the temporary file unless commit() ran.
 class pendingFile {
  public:
-  explicit pendingFile(std::filesystem::path file);
+  explicit pendingFile(std::filesystem::path given);
   ~pendingFile();
   pendingFile(const pendingFile&) = delete;
   pendingFile& operator=(const pendingFile&) = delete;

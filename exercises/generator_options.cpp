@@ -1,5 +1,6 @@
 #include "generator_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "split_mix.h"
@@ -8,11 +9,7 @@ namespace exercises {
 namespace {
 
 bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace

@@ -180,7 +180,8 @@ void expectRulesHold(const harness::scratchDirectory& directory, const std::stri
   std::set<std::string> files;
   for (const auto& [name, row] : rows) {
     SCOPED_TRACE(name);
-    const std::string file = directory.read(setName + "/" + name + "/Lumaro_part1_rn.txt");
+    const std::string folder = std::string(setName).append("/").append(name);
+    const std::string file = directory.read(folder + "/Lumaro_part1_rn.txt");
     EXPECT_TRUE(files.insert(file).second) << "a second variant with this file";
     std::stringstream in(file);
     int64_t count = 0;
@@ -192,7 +193,7 @@ void expectRulesHold(const harness::scratchDirectory& directory, const std::stri
     const int64_t sixthSlot = std::stoll(row.at(5));
     EXPECT_GE(sixthSlot, earliest);
     EXPECT_LE(sixthSlot, latest);
-    EXPECT_NE(directory.read(setName + "/" + name + "/pt1c-solver.txt"), "");
+    EXPECT_NE(directory.read(folder + "/pt1c-solver.txt"), "");
   }
 }
 
@@ -361,9 +362,12 @@ TEST_F(backoffSet, FeedbackIsWhatBackoffExplainWrites) {
     SCOPED_TRACE(name);
     const std::string at = "/quiz/question[" + std::to_string(question++) + "]";
     const std::string feedback = xpath(*directory, "string(" + at + "/generalfeedback/text)");
-    const harness::runResult explained =
-        shell(*directory, "cd set/" + name + " && '" + backoffExplain +
-                              "' --numbers Lumaro_part1_rn.txt pt1b-solver pt1b-solver.txt");
+    const harness::runResult explained = shell(
+        *directory, std::string("cd set/")
+                        .append(name)
+                        .append(" && '")
+                        .append(backoffExplain)
+                        .append("' --numbers Lumaro_part1_rn.txt pt1b-solver pt1b-solver.txt"));
     ASSERT_EQ(explained.exitStatus, 0) << explained.err;
     const std::size_t success = explained.out.find("Success!");
     ASSERT_NE(success, std::string::npos);

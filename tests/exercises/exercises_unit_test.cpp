@@ -36,6 +36,7 @@ TEST(SplitMix64, WordsOfKnownSeeds) {
 TEST(SplitMix64, BoundedDrawOfSeedOne) {
   exercises::splitMix64 generator{1};
   std::vector<int64_t> drawn;
+  drawn.reserve(10);
   for (int i = 0; i < 10; ++i) drawn.push_back(exercises::drawBetween(generator, 0, 99));
   EXPECT_EQ(drawn, (std::vector<int64_t>{65, 19, 90, 35, 61, 48, 45, 33, 20, 50}));
 }

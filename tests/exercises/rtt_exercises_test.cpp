@@ -93,9 +93,13 @@ TEST_P(rttSet, TablesPassRttExplainAndAgreeWithTheAnswers) {
   for (int number = 1; number <= 40; ++number) {
     const std::string name = (number < 10 ? "00" : "0") + std::to_string(number);
     SCOPED_TRACE(name);
-    const harness::runResult checked = shell(
-        directory, "'" + rttExplain + "' --exact $(cat set/" + name + "/options) set/" + name +
-                       "/table.txt");
+    const harness::runResult checked = shell(directory, std::string("'")
+                                                            .append(rttExplain)
+                                                            .append("' --exact $(cat set/")
+                                                            .append(name)
+                                                            .append("/options) set/")
+                                                            .append(name)
+                                                            .append("/table.txt"));
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
     EXPECT_EQ(checked.err, "");
     const std::vector<std::string> options = linesOf(directory.read("set/" + name + "/options"));
@@ -136,14 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
   harness::scratchDirectory directory;
-  const harness::runResult made = harness::runIn(
-      directory, rttExercises,
-      {"--count", "8", "--deviation-gain", "0.25", "--moodle", "one.xml", "first"});
+  const harness::runResult made =
+      harness::runIn(directory, rttExercises,
+                     {"--count", "8", "--deviation-gain", "0.25", "--moodle", "one.xml", "first"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   const std::string optionsLine = linesOf(directory.read("first/answers.tsv")).at(0);
-  ASSERT_TRUE(std::regex_match(
-      optionsLine, std::regex("# rtt-exercises --seed [0-9]+ --count 8 --gain 0.125 "
-                              "--deviation-gain 0.25 --samples 3")))
+  ASSERT_TRUE(std::regex_match(optionsLine,
+                               std::regex("# rtt-exercises --seed [0-9]+ --count 8 --gain 0.125 "
+                                          "--deviation-gain 0.25 --samples 3")))
       << optionsLine;
   const std::string options = optionsLine.substr(std::string("# rtt-exercises ").size());
   const harness::runResult again =
@@ -153,8 +157,9 @@ TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
   EXPECT_EQ(directory.read("one.xml"), directory.read("two.xml"));
   const std::string seed = wordsOf(optionsLine).at(3);
   const std::string otherSeed = seed == "1" ? "2" : "1";
-  const harness::runResult other = harness::runIn(
-      directory, rttExercises, {"--count", "8", "--seed", otherSeed, "--deviation-gain", "0.25", "third"});
+  const harness::runResult other =
+      harness::runIn(directory, rttExercises,
+                     {"--count", "8", "--seed", otherSeed, "--deviation-gain", "0.25", "third"});
   ASSERT_EQ(other.exitStatus, 0) << other.err;
   const auto first = filesUnder(directory.path / "first");
   const auto third = filesUnder(directory.path / "third");
@@ -176,14 +181,18 @@ std::string xpath(const harness::scratchDirectory& directory, const std::string&
 TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
   harness::scratchDirectory directory;
   const harness::runResult made = harness::runIn(
-      directory, rttExercises, {"--count", "25", "--seed", "8", "--samples", "4", "--moodle", "quiz.xml", "set"});
+      directory, rttExercises,
+      {"--count", "25", "--seed", "8", "--samples", "4", "--moodle", "quiz.xml", "set"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
-  const harness::runResult lint = harness::runIn(directory, "/usr/bin/xmllint", {"--noout", "quiz.xml"});
+  const harness::runResult lint =
+      harness::runIn(directory, "/usr/bin/xmllint", {"--noout", "quiz.xml"});
   ASSERT_EQ(lint.exitStatus, 0) << lint.err;
-  EXPECT_TRUE(directory.read("quiz.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>"));
+  EXPECT_TRUE(
+      directory.read("quiz.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>"));
   EXPECT_EQ(xpath(directory, "count(/quiz/question)"), "26");
   EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/@type)"), "category");
-  EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/category/text)"), "$course$/Time-out variants");
+  EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/category/text)"),
+            "$course$/Time-out variants");
   const std::vector<std::string> answers = linesOf(directory.read("set/answers.tsv"));
   static const std::regex braces("\\{([^{}]*)\\}");
   static const std::regex rule("1:NUMERICAL:=(-?[0-9]+(\\.[0-9]+)?):([0-9]+(\\.[0-9]+)?)");
@@ -215,8 +224,10 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
     }
     // The start values and the samples stand in the text.
     const std::vector<std::string> words = wordsOf(directory.read("set/" + name + "/options"));
-    EXPECT_NE(html.find("EstimatedRTT = " + optionValue(words, "--estimate") + " "), std::string::npos);
-    EXPECT_NE(html.find("Deviation = " + optionValue(words, "--deviation") + ","), std::string::npos);
+    EXPECT_NE(html.find("EstimatedRTT = " + optionValue(words, "--estimate") + " "),
+              std::string::npos);
+    EXPECT_NE(html.find("Deviation = " + optionValue(words, "--deviation") + ","),
+              std::string::npos);
     std::stringstream samples(optionValue(words, "--samples"));
     for (std::string sample; std::getline(samples, sample, ',');) {
       EXPECT_NE(html.find("<td>" + sample + "</td>"), std::string::npos) << sample;
@@ -231,8 +242,10 @@ TEST(RttExercises, FolderThatIsNotEmptyIsRefusedUnlessForced) {
   const harness::runResult refused = harness::runIn(directory, rttExercises, {"set"});
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.err, "rtt-exercises: set: exists and is not empty (--force replaces it)\n");
-  EXPECT_EQ(filesUnder(directory.path / "set"), (std::map<std::string, std::string>{{"keep", "x"}}));
-  const harness::runResult forced = harness::runIn(directory, rttExercises, {"--force", "--count", "2", "set"});
+  EXPECT_EQ(filesUnder(directory.path / "set"),
+            (std::map<std::string, std::string>{{"keep", "x"}}));
+  const harness::runResult forced =
+      harness::runIn(directory, rttExercises, {"--force", "--count", "2", "set"});
   EXPECT_EQ(forced.exitStatus, 0) << forced.err;
   EXPECT_FALSE(fs::exists(directory.path / "set/keep"));
   EXPECT_TRUE(fs::exists(directory.path / "set/002/table.txt"));
@@ -249,7 +262,8 @@ TEST(RttExercises, UsageErrors) {
       {{"--gain", "0", "a"}, "--gain: '0' is not a gain in (0, 1] such as 0.125"},
       {{"--gain", "1.5", "a"}, "--gain: '1.5' is not a gain in (0, 1] such as 0.125"},
       {{"--gain", "-0.1", "a"}, "--gain: '-0.1' is not a gain in (0, 1] such as 0.125"},
-      {{"--deviation-gain", "x", "a"}, "--deviation-gain: 'x' is not a gain in (0, 1] such as 0.125"},
+      {{"--deviation-gain", "x", "a"},
+       "--deviation-gain: 'x' is not a gain in (0, 1] such as 0.125"},
       {{"--samples", "0", "a"}, "--samples: '0' is not a number from 1 to 999"},
       {{"--samples", "1000", "a"}, "--samples: '1000' is not a number from 1 to 999"},
       {{"--count", "x", "a"}, "--count: 'x' is not a number from 1 to 1000000"},
