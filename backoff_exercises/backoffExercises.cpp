@@ -2,6 +2,7 @@
 // is a random-number file and what pt1b-solver, pt1ab-solver and pt1c-solver print on it; the
 // answers of all of them go into one table, and optionally into a Moodle quiz.
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -145,6 +146,7 @@ void makeSet(const invocation& given) {
        optionsLine(given) + exercises::backoffAnswersHeader()},
       [&](int64_t number, const std::string& name) {
         exercises::backoffVariant variant = nextVariant(generator, given.rules, filesSeen, number);
+        exercises::checkWithReplay(variant);
         exercises::variantFiles made{
             {},
             exercises::backoffAnswersLine(name, variant),
@@ -163,7 +165,8 @@ int main(int argc, char* argv[]) {
   const invocation given = parseArguments(argc, argv);
   try {
     makeSet(given);
-  } catch (const exercises::setError& error) {
+  } catch (const std::exception& error) {
+    // Caught here, so that the set's temporary folder is removed before the program ends.
     contention::fail(error.what());
   }
   return 0;

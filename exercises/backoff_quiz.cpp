@@ -65,7 +65,23 @@ std::string timeAnswer(int64_t slot) {
   return numericalAnswer(plainNumber(slotTimeText(slot)), timeTolerance);
 }
 
+void checkOutput(std::string_view output, const backoffVariant& variant,
+                 const traceCheck::traceProgram& program) {
+  const traceCheck::checkResult result =
+      traceCheck::checkTrace(output, variant.numbers, program, traceCheck::traceEnd::byItsRules);
+  if (!result.fault.empty()) {
+    throw std::logic_error("the replay of " + std::string(program.name) +
+                           " rejects a variant's output at " + result.fault);
+  }
+}
+
 }  // namespace
+
+void checkWithReplay(const backoffVariant& variant) {
+  checkOutput(variant.pt1bTrace, variant, traceCheck::pt1bSolver);
+  checkOutput(variant.pt1abTrace, variant, traceCheck::pt1abSolver);
+  checkOutput(variant.pt1cReport, variant, traceCheck::pt1cSolver);
+}
 
 std::string backoffAnswersHeader() {
   return "variant\tfirst_success_station\tfirst_success_slot\tfirst_success_time\t"

@@ -24,6 +24,11 @@ inline constexpr std::string_view timeTolerance = "0.05";
 // success, each with the arithmetic that backoff-explain writes beside it.
 std::string backoffQuestion(std::string_view name, const backoffVariant& variant);
 
+// Checks the variant's three outputs with the replay of trace_check, which follows each
+// program's rules apart from the runs that computed them; throws std::logic_error at a fault,
+// which is a fault of this program, not of the variant.
+void checkWithReplay(const backoffVariant& variant);
+
 // A time as printed ("1.00004e+06") written without an exponent ("1000040"), as an embedded
 // answer takes it.
 std::string plainNumber(std::string_view printed);

@@ -3,6 +3,7 @@
 // check it and the table that rtt-table's arithmetic gives; the answers of all of them go into
 // one table, and optionally into a Moodle quiz.
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -139,7 +140,8 @@ int main(int argc, char* argv[]) {
   const invocation given = parseArguments(argc, argv);
   try {
     makeSet(given);
-  } catch (const exercises::setError& error) {
+  } catch (const std::exception& error) {
+    // Caught here, so that the set's temporary folder is removed before the program ends.
     contention::fail(error.what());
   }
   return 0;
