@@ -67,4 +67,10 @@ std::string numericalAnswer(std::string_view value, std::string_view tolerance) 
   return "{1:NUMERICAL:=" + std::string(value) + ":" + std::string(tolerance) + "}";
 }
 
+std::string numericalAnswer(std::string_view value, std::string_view other,
+                            std::string_view tolerance) {
+  return "{1:NUMERICAL:=" + std::string(value) + ":" + std::string(tolerance) +
+         "~=" + std::string(other) + ":" + std::string(tolerance) + "}";
+}
+
 }  // namespace exercises

@@ -26,4 +26,9 @@ std::string htmlEscaped(std::string_view text);
 // An embedded numerical answer worth one mark: {1:NUMERICAL:=value:tolerance}.
 std::string numericalAnswer(std::string_view value, std::string_view tolerance);
 
+// An embedded numerical answer worth one mark with a second right value:
+// {1:NUMERICAL:=value:tolerance~=other:tolerance}.
+std::string numericalAnswer(std::string_view value, std::string_view other,
+                            std::string_view tolerance);
+
 }  // namespace exercises

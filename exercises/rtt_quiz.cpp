@@ -1,15 +1,52 @@
 #include "rtt_quiz.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "moodle_quiz.h"
+#include "table_cells.h"
 
 namespace exercises {
 namespace {
 
+constexpr int64_t tableUnitsPerOne = 10000;  // four decimals
+
+// A value with four decimals in units of its last decimal: "-3.0000" is -30000.
+int64_t tableUnits(const std::string& text) {
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
+  if (!cell) return 0;  // tableValue() always writes such a decimal
+  return cell->negative ? -cell->digits : cell->digits;
+}
+
+std::string unitsText(int64_t units) {
+  const int64_t magnitude = std::llabs(units);
+  std::string decimals = std::to_string(magnitude % tableUnitsPerOne);
+  decimals.insert(0, 4 - decimals.size(), '0');
+  return (units < 0 ? "-" : "") + std::to_string(magnitude / tableUnitsPerOne) + "." + decimals;
+}
+
 std::string valueAnswer(float value) { return numericalAnswer(tableValue(value), tableTolerance); }
+
+// The Timeout's answer: rtt-table's value, and also the value of the written cells when the
+// tolerance does not take it.
+std::string timeoutAnswer(const timeoutModel::row& row) {
+  const std::string exact = tableValue(row.timeout);
+  const std::string written = timeoutOfWrittenCells(row);
+  if (std::llabs(tableUnits(exact) - tableUnits(written)) <= 1) {
+    return numericalAnswer(exact, tableTolerance);
+  }
+  return numericalAnswer(exact, written, tableTolerance);
+}
 
 std::string cell(std::string_view text) { return "<td>" + std::string(text) + "</td>"; }
 
 }  // namespace
+
+std::string timeoutOfWrittenCells(const timeoutModel::row& row) {
+  constexpr int64_t deviations = 4;
+  return unitsText(tableUnits(tableValue(row.estimatedRTT)) +
+                   deviations * tableUnits(tableValue(row.deviation)));
+}
 
 std::string rttAnswersHeader() { return "variant\trow\testimated_rtt\tdeviation\ttimeout\n"; }
 
@@ -45,7 +82,7 @@ std::string rttQuestion(std::string_view name, const rttVariant& variant,
     const timeoutModel::row& row = variant.table.rows[i];
     html += "<tr>" + cell(std::to_string(i)) + cell(variant.samples[i - 1]) +
             cell(valueAnswer(row.estimatedRTT)) + cell(valueAnswer(row.deviation)) +
-            cell(valueAnswer(row.timeout)) + "</tr>\n";
+            cell(timeoutAnswer(row)) + "</tr>\n";
   }
   html += "</table>\n";
   const std::string feedback = "<p>The table as rtt-table writes it:</p>\n<pre>" +

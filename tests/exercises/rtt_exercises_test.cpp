@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -170,6 +171,14 @@ TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
   }
 }
 
+// A value with four decimals in units of the last: "-3.0000" is -30000.
+int64_t unitsOf(const std::string& text) {
+  std::string digits = text;
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  EXPECT_EQ(text.size() - text.find('.'), 5U) << text;
+  return std::stoll(digits);
+}
+
 std::string xpath(const harness::scratchDirectory& directory, const std::string& expression) {
   const harness::runResult result =
       harness::runIn(directory, "/usr/bin/xmllint", {"--xpath", expression, "quiz.xml"});
@@ -195,7 +204,9 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
             "$course$/Time-out variants");
   const std::vector<std::string> answers = linesOf(directory.read("set/answers.tsv"));
   static const std::regex braces("\\{([^{}]*)\\}");
-  static const std::regex rule("1:NUMERICAL:=(-?[0-9]+(\\.[0-9]+)?):([0-9]+(\\.[0-9]+)?)");
+  // A Timeout may have a second right value: the sum of the written cells.
+  static const std::regex rule(
+      "1:NUMERICAL:=(-?[0-9]+\\.[0-9]+):0\\.0001(~=(-?[0-9]+\\.[0-9]+):0\\.0001)?");
   std::size_t answer = 2;
   for (int question = 2; question <= 26; ++question) {
     const std::string at = "/quiz/question[" + std::to_string(question) + "]";
@@ -204,15 +215,17 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
     EXPECT_EQ(xpath(directory, "string(" + at + "/@type)"), "cloze");
     const std::string html = xpath(directory, "string(" + at + "/questiontext/text)");
     std::vector<std::string> values;
+    std::vector<std::string> others;
     for (auto match = std::sregex_iterator(html.begin(), html.end(), braces);
          match != std::sregex_iterator(); ++match) {
       const std::string inside = (*match)[1];
       std::smatch parts;
       ASSERT_TRUE(std::regex_match(inside, parts, rule)) << inside;
-      EXPECT_EQ(parts[3], "0.0001");
       values.push_back(parts[1]);
+      others.push_back(parts[3]);
     }
     ASSERT_EQ(values.size(), 12U);
+    const std::vector<std::string> table = linesOf(directory.read("set/" + name + "/table.txt"));
     for (std::size_t row = 0; row < 4; ++row, ++answer) {
       std::stringstream line(answers.at(answer));
       std::vector<std::string> fields;
@@ -221,6 +234,18 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
       EXPECT_EQ(fields.at(2), values[row * 3]);
       EXPECT_EQ(fields.at(3), values[row * 3 + 1]);
       EXPECT_EQ(fields.at(4), values[row * 3 + 2]);
+      EXPECT_EQ(others[row * 3], "");
+      EXPECT_EQ(others[row * 3 + 1], "");
+      // Timeout from the row's cells as written, in units of the fourth decimal; the second
+      // right value is that sum, given where the tolerance does not take it.
+      const std::vector<std::string> cells = wordsOf(table.at(2 + row));
+      const int64_t written = unitsOf(cells.at(2)) + 4 * unitsOf(cells.at(3));
+      const int64_t exact = unitsOf(values[row * 3 + 2]);
+      if (std::llabs(written - exact) <= 1) {
+        EXPECT_EQ(others[row * 3 + 2], "") << row;
+      } else {
+        EXPECT_EQ(unitsOf(others[row * 3 + 2]), written) << row;
+      }
     }
     // The start values and the samples stand in the text.
     const std::vector<std::string> words = wordsOf(directory.read("set/" + name + "/options"));
