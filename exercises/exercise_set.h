@@ -38,8 +38,6 @@ class pendingSet {
   void makeFolder(const std::string& name) const;
   // Writes a file of the set, named relative to the set's folder.
   void writeFile(const std::string& name, std::string_view content) const;
-  // Where the set is written until commit().
-  const std::filesystem::path& temporaryFolder() const { return temporary; }
   // Gives the set its name, in place of a folder there was before.
   void commit();
 

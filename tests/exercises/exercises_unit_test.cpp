@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backoff_quiz.h"
 #include "exercise_set.h"
 #include "failure.h"
 #include "generator_options.h"
@@ -98,6 +99,17 @@ TEST(Cdata, SplitsTheEndMarker) {
 
 TEST(MoodleQuiz, NumericalAnswerHasNoBlanks) {
   EXPECT_EQ(exercises::numericalAnswer("358.4", "0.05"), "{1:NUMERICAL:=358.4:0.05}");
+}
+
+// A time as the programs print it, written for an embedded answer: without an exponent, and
+// the same number.
+TEST(MoodleQuiz, TimesWithoutExponent) {
+  EXPECT_EQ(exercises::plainNumber("51.2"), "51.2");
+  EXPECT_EQ(exercises::plainNumber("256"), "256");
+  EXPECT_EQ(exercises::plainNumber("999987"), "999987");
+  EXPECT_EQ(exercises::plainNumber("1.00004e+06"), "1000040");
+  EXPECT_EQ(exercises::plainNumber(exercises::slotTimeText(99999)), "5119950");
+  EXPECT_EQ(exercises::slotTimeText(99999), "5.11995e+06");
 }
 
 TEST(GeneratorOptions, NumbersAndRanges) {
