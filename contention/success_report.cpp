@@ -4,13 +4,6 @@
 #include "records.h"
 
 namespace contention {
-namespace {
-
-// The slot's time in double precision. Every slot number converts to double exactly (it lies
-// far below 2^53), so the product is the only rounding.
-double slotTime(int64_t slot) { return static_cast<double>(slot) * timeInterval; }
-
-}  // namespace
 
 char* appendSuccessReport(char* at, int stationNumber, int64_t slot) {
   at = append(at, reportStation);

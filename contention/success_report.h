@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "output.h"
+#include "records.h"
 
 namespace contention {
 
@@ -31,6 +32,10 @@ inline constexpr std::string_view reportTitle = "Part1c: \n";
 inline constexpr std::size_t successReportRoom =
     reportStation.size() + reportTransmitted.size() + reportInSlot.size() + reportWhichIs.size() +
     reportMicroSeconds.size() + 2 * numberRoom + defaultFloatRoom;
+
+// The slot's time in microseconds, in double precision. Every slot number converts to double
+// exactly (it lies far below 2^53), so the product is the only rounding.
+inline double slotTime(int64_t slot) { return static_cast<double>(slot) * timeInterval; }
 
 // Writes the report of station n's success in slot s at at, which has successReportRoom
 // bytes of room, and returns its end.

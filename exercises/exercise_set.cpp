@@ -1,0 +1,216 @@
+#include "exercise_set.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "command_line.h"
+#include "moodle_quiz.h"
+
+namespace exercises {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string why(int error) { return std::strerror(error); }
+
+// The folder's own name: "sets/class/" and "sets/class" both name "class" in "sets".
+fs::path withoutTrailingSeparator(const fs::path& folder) {
+  fs::path normal = folder.lexically_normal();
+  return normal.has_filename() ? normal : normal.parent_path();
+}
+
+// A name beside path that no file has yet: ".NAME.tmp-XXXXXX" in path's folder.
+std::string temporaryPattern(const fs::path& path, std::string_view kind) {
+  const fs::path parent = path.parent_path();
+  const std::string name = "." + path.filename().string() + "." + std::string(kind) + "-XXXXXX";
+  return (parent.empty() ? fs::path(name) : parent / name).string();
+}
+
+// The mode a folder or file made by mkdir or open with 0777 or 0666 would have.
+mode_t withoutUmask(mode_t mode) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mode & ~mask;
+}
+
+fs::path makeTemporaryFolder(const fs::path& beside, std::string_view kind) {
+  std::string pattern = temporaryPattern(beside, kind);
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (::mkdtemp(name.data()) == nullptr) {
+    throw setError("cannot make a folder beside " + shownName(beside) + ": " + why(errno));
+  }
+  fs::path made(name.data());
+  if (::chmod(made.c_str(), withoutUmask(0777)) != 0) {
+    throw setError("cannot set the mode of " + shownName(made) + ": " + why(errno));
+  }
+  return made;
+}
+
+bool isEmptyFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_empty(folder, error) && !error;
+}
+
+void renameOrThrow(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    throw setError("cannot rename " + shownName(from) + " to " + shownName(to) + ": " + why(errno));
+  }
+}
+
+int createFile(const fs::path& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) throw setError("cannot create " + shownName(path) + ": " + why(errno));
+  return descriptor;
+}
+
+void writeAll(int descriptor, const fs::path& path, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(descriptor, content.data(), content.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw setError("cannot write " + shownName(path) + ": " + why(errno));
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void closeOrThrow(int descriptor, const fs::path& path) {
+  if (::close(descriptor) != 0) {
+    throw setError("cannot write " + shownName(path) + ": " + why(errno));
+  }
+}
+
+}  // namespace
+
+std::string shownName(const fs::path& path) { return commandLine::quotedName(path.string()); }
+
+std::string variantName(int64_t number, int64_t count) {
+  constexpr std::size_t leastDigits = 3;
+  const std::size_t digits = std::max(leastDigits, std::to_string(count).size());
+  std::string name = std::to_string(number);
+  return std::string(digits - std::min(digits, name.size()), '0') + name;
+}
+
+pendingSet::pendingSet(const fs::path& given, bool replace)
+    : folder(withoutTrailingSeparator(given)), replace(replace) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (fs::exists(status)) {
+    if (!fs::is_directory(status)) {
+      throw setError(shownName(folder) + ": exists and is not a folder");
+    }
+    if (!replace && !isEmptyFolder(folder)) {
+      throw setError(shownName(folder) + ": exists and is not empty (--force replaces it)");
+    }
+  }
+  temporary = makeTemporaryFolder(folder, "tmp");
+}
+
+pendingSet::~pendingSet() {
+  if (committed) return;
+  std::error_code ignored;
+  fs::remove_all(temporary, ignored);
+}
+
+void pendingSet::makeFolder(const std::string& name) const {
+  const fs::path path = temporary / name;
+  if (::mkdir(path.c_str(), 0777) != 0) {
+    throw setError("cannot make " + shownName(path) + ": " + why(errno));
+  }
+}
+
+void pendingSet::writeFile(const std::string& name, std::string_view content) const {
+  const fs::path path = temporary / name;
+  const int descriptor = createFile(path);
+  try {
+    writeAll(descriptor, path, content);
+  } catch (const setError&) {
+    ::close(descriptor);
+    throw;
+  }
+  closeOrThrow(descriptor, path);
+}
+
+void pendingSet::commit() {
+  std::error_code error;
+  const bool folderThere = fs::exists(fs::symlink_status(folder, error));
+  if (folderThere && !isEmptyFolder(folder)) {
+    // Replacing: the old set moves aside first, so that the name holds a whole set throughout,
+    // old or new.
+    const fs::path old = makeTemporaryFolder(folder, "old");
+    renameOrThrow(folder, old);
+    renameOrThrow(temporary, folder);
+    committed = true;
+    fs::remove_all(old, error);
+    if (error)
+      throw setError("cannot remove the old set " + shownName(old) + ": " + error.message());
+    return;
+  }
+  // rename(2) takes the place of an empty folder.
+  renameOrThrow(temporary, folder);
+  committed = true;
+}
+
+pendingFile::pendingFile(fs::path given) : file(std::move(given)) {
+  std::string pattern = temporaryPattern(file, "tmp");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) {
+    throw setError("cannot make a file beside " + shownName(file) + ": " + why(errno));
+  }
+  temporary = name.data();
+  if (::fchmod(descriptor, withoutUmask(0666)) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    throw setError("cannot set the mode of " + shownName(temporary) + ": " + why(error));
+  }
+}
+
+pendingFile::~pendingFile() {
+  if (descriptor >= 0) ::close(descriptor);
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+}
+
+void pendingFile::append(std::string_view text) { writeAll(descriptor, temporary, text); }
+
+void pendingFile::commit() {
+  const int open = descriptor;
+  descriptor = -1;
+  closeOrThrow(open, temporary);
+  renameOrThrow(temporary, file);
+  temporary.clear();
+}
+
+void makeSet(const setRequest& request,
+             const std::function<variantFiles(int64_t, const std::string&)>& variant) {
+  pendingSet set(request.folder, request.replace);
+  std::optional<pendingFile> quiz;
+  if (request.moodleFile) {
+    quiz.emplace(*request.moodleFile);
+    quiz->append(quizStart(request.quizCategory));
+  }
+  std::string answers = request.answersStart;
+  for (int64_t number = 1; number <= request.count; ++number) {
+    const std::string name = variantName(number, request.count);
+    const variantFiles made = variant(number, name);
+    set.makeFolder(name);
+    for (const auto& [file, content] : made.files) {
+      set.writeFile(std::string(name).append("/").append(file), content);
+    }
+    answers += made.answers;
+    if (quiz) quiz->append(made.question);
+  }
+  set.writeFile("answers.tsv", answers);
+  if (quiz) quiz->append(quizEnd());
+  set.commit();
+  if (quiz) quiz->commit();
+}
+
+}  // namespace exercises

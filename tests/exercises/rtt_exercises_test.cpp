@@ -1,0 +1,316 @@
+// rtt-exercises, run for real: rtt-explain --exact with each variant's options passes its
+// table, and the table, the options and the answers agree; the drawn values have two
+// decimals and lie in their ranges; a seed makes the same bytes again; the quiz is
+// well-formed and its embedded answers are the answers file's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string rttExercises = RTT_EXERCISES;
+const std::string rttExplain = RTT_EXPLAIN;
+
+harness::runResult shell(const harness::scratchDirectory& directory, const std::string& command) {
+  return harness::runIn(directory, "/bin/sh", {"-c", command});
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The words of a line between blanks and tabs.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+std::map<std::string, std::string> filesUnder(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    files[fs::relative(entry.path(), folder).string()] = bytes.str();
+  }
+  return files;
+}
+
+// The value of an option in an options line.
+std::string optionValue(const std::vector<std::string>& words, const std::string& name) {
+  const auto at = std::find(words.begin(), words.end(), name);
+  return at == words.end() || at + 1 == words.end() ? std::string() : *(at + 1);
+}
+
+bool hasTwoDecimalsWithin(const std::string& value, double lowest, double highest) {
+  if (!std::regex_match(value, std::regex("[0-9]+\\.[0-9][0-9]"))) return false;
+  const double number = std::stod(value);
+  return number >= lowest && number <= highest;
+}
+
+struct rttSetCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string gain;
+  std::string deviationGain;  // as the options file gives it; empty when it leaves it out
+  std::size_t samples;
+};
+
+class rttSet : public ::testing::TestWithParam<rttSetCase> {};
+
+// Every variant's table passes rtt-explain --exact with its options; the table's rows are the
+// answers; the options give the set's gains and K samples with two decimals in their ranges.
+TEST_P(rttSet, TablesPassRttExplainAndAgreeWithTheAnswers) {
+  const rttSetCase& each = GetParam();
+  harness::scratchDirectory directory;
+  std::vector<std::string> arguments = each.options;
+  arguments.insert(arguments.end(), {"--count", "40", "--seed", "31", "set"});
+  const harness::runResult made = harness::runIn(directory, rttExercises, arguments);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  EXPECT_EQ(made.out + made.err, "");
+  const std::vector<std::string> answers = linesOf(directory.read("set/answers.tsv"));
+  ASSERT_EQ(answers.size(), 2 + 40 * each.samples);
+  EXPECT_EQ(answers[1], "variant\trow\testimated_rtt\tdeviation\ttimeout");
+  std::size_t answer = 2;
+  for (int number = 1; number <= 40; ++number) {
+    const std::string name = (number < 10 ? "00" : "0") + std::to_string(number);
+    SCOPED_TRACE(name);
+    const harness::runResult checked = shell(directory, std::string("'")
+                                                            .append(rttExplain)
+                                                            .append("' --exact $(cat set/")
+                                                            .append(name)
+                                                            .append("/options) set/")
+                                                            .append(name)
+                                                            .append("/table.txt"));
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    const std::vector<std::string> options = linesOf(directory.read("set/" + name + "/options"));
+    ASSERT_EQ(options.size(), 1U);
+    const std::vector<std::string> words = wordsOf(options[0]);
+    EXPECT_EQ(optionValue(words, "--gain"), each.gain);
+    EXPECT_EQ(optionValue(words, "--deviation-gain"), each.deviationGain);
+    EXPECT_EQ(optionValue(words, "--rows"), std::to_string(each.samples));
+    EXPECT_TRUE(hasTwoDecimalsWithin(optionValue(words, "--estimate"), 1, 6)) << options[0];
+    EXPECT_TRUE(hasTwoDecimalsWithin(optionValue(words, "--deviation"), 0.1, 2)) << options[0];
+    std::stringstream samples(optionValue(words, "--samples"));
+    std::size_t count = 0;
+    for (std::string sample; std::getline(samples, sample, ','); ++count) {
+      EXPECT_TRUE(hasTwoDecimalsWithin(sample, 0.5, 8)) << options[0];
+    }
+    EXPECT_EQ(count, each.samples);
+    const std::vector<std::string> table = linesOf(directory.read("set/" + name + "/table.txt"));
+    ASSERT_EQ(table.size(), 2 + each.samples);
+    for (std::size_t row = 1; row <= each.samples; ++row, ++answer) {
+      const std::vector<std::string> cells = wordsOf(table[1 + row]);
+      ASSERT_EQ(cells.size(), 6U);
+      EXPECT_EQ(answers.at(answer), name + "\t" + std::to_string(row) + "\t" + cells[2] + "\t" +
+                                        cells[3] + "\t" + cells[5]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gains, rttSet,
+    ::testing::Values(rttSetCase{"Defaults", {}, "0.125", "", 3},
+                      rttSetCase{"OwnGains",
+                                 {"--gain", "0.25", "--deviation-gain", "0.5", "--samples", "6"},
+                                 "0.25",
+                                 "0.5",
+                                 6},
+                      rttSetCase{"OneSample", {"--gain", "1", "--samples", "1"}, "1", "", 1}),
+    [](const ::testing::TestParamInfo<rttSetCase>& info) { return info.param.name; });
+
+TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
+  harness::scratchDirectory directory;
+  const harness::runResult made =
+      harness::runIn(directory, rttExercises,
+                     {"--count", "8", "--deviation-gain", "0.25", "--moodle", "one.xml", "first"});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const std::string optionsLine = linesOf(directory.read("first/answers.tsv")).at(0);
+  ASSERT_TRUE(std::regex_match(optionsLine,
+                               std::regex("# rtt-exercises --seed [0-9]+ --count 8 --gain 0.125 "
+                                          "--deviation-gain 0.25 --samples 3")))
+      << optionsLine;
+  const std::string options = optionsLine.substr(std::string("# rtt-exercises ").size());
+  const harness::runResult again =
+      shell(directory, "'" + rttExercises + "' " + options + " --moodle two.xml second");
+  ASSERT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_EQ(filesUnder(directory.path / "first"), filesUnder(directory.path / "second"));
+  EXPECT_EQ(directory.read("one.xml"), directory.read("two.xml"));
+  const std::string seed = wordsOf(optionsLine).at(3);
+  const std::string otherSeed = seed == "1" ? "2" : "1";
+  const harness::runResult other =
+      harness::runIn(directory, rttExercises,
+                     {"--count", "8", "--seed", otherSeed, "--deviation-gain", "0.25", "third"});
+  ASSERT_EQ(other.exitStatus, 0) << other.err;
+  const auto first = filesUnder(directory.path / "first");
+  const auto third = filesUnder(directory.path / "third");
+  for (const auto& [name, bytes] : third) {
+    if (name.ends_with("options")) {
+      EXPECT_NE(bytes, first.at(name)) << name;
+    }
+  }
+}
+
+// A value with four decimals in units of the last: "-3.0000" is -30000.
+int64_t unitsOf(const std::string& text) {
+  std::string digits = text;
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  EXPECT_EQ(text.size() - text.find('.'), 5U) << text;
+  return std::stoll(digits);
+}
+
+std::string xpath(const harness::scratchDirectory& directory, const std::string& expression) {
+  const harness::runResult result =
+      harness::runIn(directory, "/usr/bin/xmllint", {"--xpath", expression, "quiz.xml"});
+  EXPECT_EQ(result.exitStatus, 0) << expression << ": " << result.err;
+  // xmllint ends what it prints with a newline of its own.
+  return result.out.ends_with('\n') ? result.out.substr(0, result.out.size() - 1) : result.out;
+}
+
+TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
+  harness::scratchDirectory directory;
+  const harness::runResult made = harness::runIn(
+      directory, rttExercises,
+      {"--count", "25", "--seed", "8", "--samples", "4", "--moodle", "quiz.xml", "set"});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const harness::runResult lint =
+      harness::runIn(directory, "/usr/bin/xmllint", {"--noout", "quiz.xml"});
+  ASSERT_EQ(lint.exitStatus, 0) << lint.err;
+  EXPECT_TRUE(
+      directory.read("quiz.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>"));
+  EXPECT_EQ(xpath(directory, "count(/quiz/question)"), "26");
+  EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/@type)"), "category");
+  EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/category/text)"),
+            "$course$/Time-out variants");
+  const std::vector<std::string> answers = linesOf(directory.read("set/answers.tsv"));
+  static const std::regex braces("\\{([^{}]*)\\}");
+  // A Timeout may have a second right value: the sum of the written cells.
+  static const std::regex rule(
+      "1:NUMERICAL:=(-?[0-9]+\\.[0-9]+):0\\.0001(~=(-?[0-9]+\\.[0-9]+):0\\.0001)?");
+  std::size_t answer = 2;
+  for (int question = 2; question <= 26; ++question) {
+    const std::string at = "/quiz/question[" + std::to_string(question) + "]";
+    const std::string name = xpath(directory, "string(" + at + "/name/text)");
+    SCOPED_TRACE(name);
+    EXPECT_EQ(xpath(directory, "string(" + at + "/@type)"), "cloze");
+    const std::string html = xpath(directory, "string(" + at + "/questiontext/text)");
+    std::vector<std::string> values;
+    std::vector<std::string> others;
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), braces);
+         match != std::sregex_iterator(); ++match) {
+      const std::string inside = (*match)[1];
+      std::smatch parts;
+      ASSERT_TRUE(std::regex_match(inside, parts, rule)) << inside;
+      values.push_back(parts[1]);
+      others.push_back(parts[3]);
+    }
+    ASSERT_EQ(values.size(), 12U);
+    const std::vector<std::string> table = linesOf(directory.read("set/" + name + "/table.txt"));
+    for (std::size_t row = 0; row < 4; ++row, ++answer) {
+      std::stringstream line(answers.at(answer));
+      std::vector<std::string> fields;
+      for (std::string field; std::getline(line, field, '\t');) fields.push_back(field);
+      EXPECT_EQ(fields.at(0), name);
+      EXPECT_EQ(fields.at(2), values[row * 3]);
+      EXPECT_EQ(fields.at(3), values[row * 3 + 1]);
+      EXPECT_EQ(fields.at(4), values[row * 3 + 2]);
+      EXPECT_EQ(others[row * 3], "");
+      EXPECT_EQ(others[row * 3 + 1], "");
+      // Timeout from the row's cells as written, in units of the fourth decimal; the second
+      // right value is that sum, given where the tolerance does not take it.
+      const std::vector<std::string> cells = wordsOf(table.at(2 + row));
+      const int64_t written = unitsOf(cells.at(2)) + 4 * unitsOf(cells.at(3));
+      const int64_t exact = unitsOf(values[row * 3 + 2]);
+      if (std::llabs(written - exact) <= 1) {
+        EXPECT_EQ(others[row * 3 + 2], "") << row;
+      } else {
+        EXPECT_EQ(unitsOf(others[row * 3 + 2]), written) << row;
+      }
+    }
+    // The start values and the samples stand in the text.
+    const std::vector<std::string> words = wordsOf(directory.read("set/" + name + "/options"));
+    EXPECT_NE(html.find("EstimatedRTT = " + optionValue(words, "--estimate") + " "),
+              std::string::npos);
+    EXPECT_NE(html.find("Deviation = " + optionValue(words, "--deviation") + ","),
+              std::string::npos);
+    std::stringstream samples(optionValue(words, "--samples"));
+    for (std::string sample; std::getline(samples, sample, ',');) {
+      EXPECT_NE(html.find("<td>" + sample + "</td>"), std::string::npos) << sample;
+    }
+  }
+}
+
+TEST(RttExercises, FolderThatIsNotEmptyIsRefusedUnlessForced) {
+  harness::scratchDirectory directory;
+  fs::create_directory(directory.path / "set");
+  directory.write("set/keep", "x");
+  const harness::runResult refused = harness::runIn(directory, rttExercises, {"set"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.err, "rtt-exercises: set: exists and is not empty (--force replaces it)\n");
+  EXPECT_EQ(filesUnder(directory.path / "set"),
+            (std::map<std::string, std::string>{{"keep", "x"}}));
+  const harness::runResult forced =
+      harness::runIn(directory, rttExercises, {"--force", "--count", "2", "set"});
+  EXPECT_EQ(forced.exitStatus, 0) << forced.err;
+  EXPECT_FALSE(fs::exists(directory.path / "set/keep"));
+  EXPECT_TRUE(fs::exists(directory.path / "set/002/table.txt"));
+}
+
+struct usageCase {
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+TEST(RttExercises, UsageErrors) {
+  const std::vector<usageCase> cases = {
+      {{}, "missing operand DIR"},
+      {{"--gain", "0", "a"}, "--gain: '0' is not a gain in (0, 1] such as 0.125"},
+      {{"--gain", "1.5", "a"}, "--gain: '1.5' is not a gain in (0, 1] such as 0.125"},
+      {{"--gain", "-0.1", "a"}, "--gain: '-0.1' is not a gain in (0, 1] such as 0.125"},
+      {{"--deviation-gain", "x", "a"},
+       "--deviation-gain: 'x' is not a gain in (0, 1] such as 0.125"},
+      {{"--samples", "0", "a"}, "--samples: '0' is not a number from 1 to 999"},
+      {{"--samples", "1000", "a"}, "--samples: '1000' is not a number from 1 to 999"},
+      {{"--count", "x", "a"}, "--count: 'x' is not a number from 1 to 1000000"},
+  };
+  for (const usageCase& each : cases) {
+    harness::scratchDirectory directory;
+    const harness::runResult result = harness::runIn(directory, rttExercises, each.arguments);
+    EXPECT_EQ(result.exitStatus, 2) << each.message;
+    EXPECT_TRUE(result.err.starts_with("rtt-exercises: " + each.message + "\n")) << result.err;
+    EXPECT_NE(result.err.find("Usage: rtt-exercises "), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(directory.path));
+  }
+}
+
+TEST(RttExercises, HelpAndVersion) {
+  harness::scratchDirectory directory;
+  const harness::runResult help = harness::runIn(directory, rttExercises, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: rtt-exercises [--count N]")) << help.out;
+  const harness::runResult version = harness::runIn(directory, rttExercises, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_TRUE(version.out.starts_with("rtt-exercises (lumaro-traces) ")) << version.out;
+}
+
+}  // namespace
