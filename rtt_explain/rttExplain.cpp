@@ -225,7 +225,9 @@ tableCheck::settings settingsOf(const invocation& given, const std::string& tabl
                             std::string_view fromName) {
     if (number) return *number;
     if (named == nullptr) {
-      usageError("missing --" + std::string(optionName) +
+      // Among the many tables of --brief, the message names the one.
+      const std::string table = given.brief ? " for " + commandLine::quotedArgument(tableName) : "";
+      usageError("missing --" + std::string(optionName) + table +
                  ": only a table named P3A.txt, P3B.txt or P3C.txt gives it");
     }
     return numberOf(optionName, fromName);

@@ -807,7 +807,8 @@ INSTANTIATE_TEST_SUITE_P(
         usageCase{"BriefWithoutTable", {"--brief", "--gain", "0.125"}, "missing TABLE to mark"},
         usageCase{"BriefWithATableWithoutItsParameters",
                   {"--brief", "P3A.txt", "table.txt"},
-                  "missing --gain: only a table named P3A.txt, P3B.txt or P3C.txt gives it"}),
+                  "missing --gain for 'table.txt': only a table named P3A.txt, P3B.txt or "
+                  "P3C.txt gives it"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
 
 // The recipe of the README and the manual page gives back a table byte for byte, also one
@@ -817,11 +818,11 @@ TEST(NotesCutOff, BySedGiveTheTableBack) {
   EXPECT_NE(sourceFile("../../README.md").find("`" + recipe + "`"), std::string::npos);
   std::string crlf;
   for (const std::string& line : linesOf(realTable("P3C.txt"))) crlf += line + "\r\n";
+  const std::string command = "'" + program + "' P3C.txt | " + recipe;
   for (const std::string& table : {realTable("P3C.txt"), crlf}) {
     const harness::scratchDirectory directory;
     directory.write("P3C.txt", table);
-    const harness::runResult run =
-        harness::runIn(directory, "/bin/sh", {"-c", "'" + program + "' P3C.txt | " + recipe});
+    const harness::runResult run = harness::runIn(directory, "/bin/sh", {"-c", command});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     harness::expectSameBytes(run.out, table);
   }
