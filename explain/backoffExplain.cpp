@@ -30,7 +30,7 @@ namespace {
 
 constexpr commandLine::programDescription description{
     "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
-    "  or:  backoff-explain --brief [--numbers FILE] [--exact] [--partial] PROGRAM TRACE...",
+    "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...",
     "Check a trace line by line and show the arithmetic behind every line.\n"
     "\n"
     "PROGRAM is the program that printed the trace: pt1b-solver, pt1ab-solver,\n"

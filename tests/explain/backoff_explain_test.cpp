@@ -1158,8 +1158,7 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   EXPECT_EQ(run.err,
             "backoff-explain: " + GetParam().message +
                 "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
-                "  or:  backoff-explain --brief [--numbers FILE] [--exact] [--partial] PROGRAM "
-                "TRACE...\n"
+                "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
                 "Try 'backoff-explain --help' for more information.\n");
 }
 
