@@ -213,6 +213,8 @@ std::string quotedName(std::string_view name) {
   return quoted;
 }
 
+std::string_view inputName(std::string_view path) { return path == "-" ? "standard input" : path; }
+
 std::string quotedArgument(std::string_view argument) {
   std::string shown = quotedName(argument);
   return shown == argument ? "'" + shown + "'" : shown;

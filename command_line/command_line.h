@@ -67,6 +67,10 @@ int nextOption(int argc, char* const argv[], const char* shortOptions, const opt
 // write it, those bytes as $'\n', $'\033' and the like: "a", newline, "b" is 'a'$'\n''b'.
 std::string quotedName(std::string_view name);
 
+// A file of the command line as messages name it, before quotedName() shows it: "standard
+// input" for "-", else the path as it is.
+std::string_view inputName(std::string_view path);
+
 // An argument of the command line as a message quotes it: 'x', or as quotedName() shows it
 // when it holds a byte that a terminal must not see as it is.
 std::string quotedArgument(std::string_view argument);

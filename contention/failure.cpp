@@ -11,6 +11,8 @@
 namespace contention {
 namespace {
 
+bool warningsShown = true;
+
 void writeToStandardError(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 64);
@@ -34,6 +36,10 @@ void fail(std::string_view message) {
   std::exit(1);
 }
 
-void warn(std::string_view message) { writeToStandardError(message); }
+void warn(std::string_view message) {
+  if (warningsShown) writeToStandardError(message);
+}
+
+void silenceWarnings() { warningsShown = false; }
 
 }  // namespace contention

@@ -16,4 +16,9 @@ extern const char* const programName;
 // Prints "program: message" on standard error; the run goes on.
 void warn(std::string_view message);
 
+// From now on warn() prints nothing (nor commandLine::reportAt(), which prints through it);
+// fail() still does. For a check of one file among many whose only message is to be the one
+// that ends it.
+void silenceWarnings();
+
 }  // namespace contention

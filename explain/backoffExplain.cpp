@@ -1,15 +1,20 @@
 // backoff-explain: reads a trace of one of the five simulators, replays the run behind it from
 // the random-number file and prints the trace again with the arithmetic of every line that
 // records a decision. At the first line that breaks the program's rules it says which line was
-// due and why, and stops with exit status 1.
+// due and why, and stops with exit status 1. With --brief it marks many traces instead, one
+// line each.
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line.h"
 #include "failure.h"
+#include "file_marking.h"
 #include "line_notes.h"
 #include "number_stream.h"
 #include "output.h"
@@ -24,7 +29,8 @@ const char* const programName = "backoff-explain";
 namespace {
 
 constexpr commandLine::programDescription description{
-    "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]",
+    "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+    "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...",
     "Check a trace line by line and show the arithmetic behind every line.\n"
     "\n"
     "PROGRAM is the program that printed the trace: pt1b-solver, pt1ab-solver,\n"
@@ -37,20 +43,27 @@ constexpr commandLine::programDescription description{
     "A trace that ends before the run does is wrong, unless --partial is given or\n"
     "the program is backoff-trace5, whose run has no end of its own.\n"
     "\n"
+    "With --brief each TRACE is checked as if alone, the numbers replayed from the\n"
+    "start for each, and gets one line on standard output: \"TRACE: OK\", or its first\n"
+    "message, \"TRACE:LINE: ...\"; exit status 0 when every trace is right, else 1.\n"
+    "\n"
     "  --numbers FILE  the random-number file (default: Lumaro_part1_rn.txt)\n"
     "  --exact         compare lines byte for byte; by default runs of blanks and tabs\n"
     "                  count as one blank and trailing blanks and a CR are ignored\n"
     "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
+    "  --brief         mark each TRACE with one line instead of explaining it\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"};
 
 constexpr int numbersOption = 'n';
 constexpr int exactOption = 'x';
 constexpr int partialOption = 'p';
+constexpr int briefOption = 'b';
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
                               {"partial", no_argument, nullptr, partialOption},
+                              {"brief", no_argument, nullptr, briefOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -64,6 +77,8 @@ struct invocation {
   const char* numbersName;
   traceCheck::lineComparison comparison;
   bool partial;  // the trace may stop after any whole line
+  bool brief;    // mark the traces of markedTraces, one line each
+  std::vector<std::string> markedTraces;
 };
 
 std::string programList() {
@@ -76,8 +91,13 @@ std::string programList() {
 }
 
 invocation parseArguments(int argc, char* argv[]) {
-  invocation given{nullptr, standardInputName, contention::file,
-                   traceCheck::lineComparison::asWritten, false};
+  invocation given{nullptr,
+                   standardInputName,
+                   contention::file,
+                   traceCheck::lineComparison::asWritten,
+                   false,
+                   false,
+                   {}};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
@@ -85,6 +105,8 @@ invocation parseArguments(int argc, char* argv[]) {
       given.comparison = traceCheck::lineComparison::exact;
     } else if (option == partialOption) {
       given.partial = true;
+    } else if (option == briefOption) {
+      given.brief = true;
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }
@@ -95,6 +117,11 @@ invocation parseArguments(int argc, char* argv[]) {
     commandLine::exitWithUsageError(description, "unknown program " +
                                                      commandLine::quotedArgument(argv[optind]) +
                                                      "; one of " + programList());
+  }
+  if (given.brief) {
+    if (optind + 1 == argc) commandLine::exitWithUsageError(description, "missing TRACE to mark");
+    given.markedTraces.assign(argv + optind + 1, argv + argc);
+    return given;
   }
   if (optind + 1 < argc) given.traceName = argv[optind + 1];
   if (optind + 2 < argc) {
@@ -186,17 +213,21 @@ class printedExplanations : public traceCheck::explanationSink {
 };
 
 contention::numberStream numbers{};
+std::string numbersShown;  // the random-number file as messages name it; numbers.name is it
 lines::lineReader trace{};
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const invocation given = parseArguments(argc, argv);
-  const std::string numbersShown = commandLine::quotedName(given.numbersName);
-  const int error = contention::openNumberStream(numbers, given.numbersName);
+// Opens the random-number file, or ends the run with "cannot open FILE: why".
+void openNumbers(const char* name) {
+  numbersShown = commandLine::quotedName(name);
+  const int error = contention::openNumberStream(numbers, name);
   if (error != 0) contention::fail("cannot open " + numbersShown + ": " + std::strerror(error));
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
-  lines::openInput(trace, given.traceName);
+}
+
+// Explains the trace of the file (or standard input for "-") and gives the exit status.
+int explainTrace(const invocation& given, const std::string& traceName) {
+  openNumbers(given.numbersName);
+  lines::openInput(trace, traceName);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);
   printedExplanations sink;
@@ -208,4 +239,31 @@ int main(int argc, char* argv[]) {
   noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
   contention::closeNumberStream(numbers);
   return contention::finishOutput();
+}
+
+// Each trace is explained as if alone, in a process of its own that opens the random-number
+// file again, so the file must be one that can be read from its start again: a regular file,
+// not a pipe. A trace's line is the message that ends its check, so the notes and the warning
+// of an exhausted file, which do not make a trace wrong, are silenced.
+int markTraces(const invocation& given) {
+  // Looked at before it is opened: opening a FIFO would wait for a writer.
+  struct stat status {};
+  if (::stat(given.numbersName, &status) == 0 && !S_ISREG(status.st_mode)) {
+    contention::fail(commandLine::quotedName(given.numbersName) +
+                     ": not a regular file, which --brief reads from its start for each trace");
+  }
+  openNumbers(given.numbersName);  // a file that cannot be opened fails as without --brief
+  contention::closeNumberStream(numbers);
+  return commandLine::markFiles(given.markedTraces, [&given](const std::string& path) {
+    contention::silenceWarnings();
+    return explainTrace(given, path);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const invocation given = parseArguments(argc, argv);
+  if (given.brief) return markTraces(given);
+  return explainTrace(given, given.traceName);
 }

@@ -14,8 +14,6 @@
 namespace lines {
 namespace {
 
-constexpr std::string_view standardInputName = "standard input";
-
 // A closed standard input would hand descriptor 0 to the first file the program opens, and
 // "-" would then read that file as standard input. Before main, a closed descriptor 0 is
 // taken by /dev/null, so that no file gets it, and "-" is refused with the reason it had.
@@ -81,16 +79,14 @@ void openInput(lineReader& reader, const std::string& path) {
   reader.end = 0;
   reader.lineNumber = 0;
   reader.endOfInput = false;
+  reader.name = commandLine::inputName(path);
   if (path == "-") {
     if (standardInputError != 0) {
-      contention::fail("cannot read " + std::string(standardInputName) + ": " +
-                       std::strerror(standardInputError));
+      contention::fail("cannot read " + reader.name + ": " + std::strerror(standardInputError));
     }
     reader.descriptor = STDIN_FILENO;
-    reader.name = standardInputName;
     return;
   }
-  reader.name = path;
   reader.descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (reader.descriptor < 0) {
     contention::fail("cannot open " + commandLine::quotedName(path) + ": " + std::strerror(errno));

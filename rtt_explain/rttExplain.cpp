@@ -2,7 +2,7 @@
 // and prints it again with the arithmetic behind every row. Each row is judged from the row
 // above as written, so that a slip is counted once and the rows below it are judged by what
 // they were computed from. Every wrong cell is reported on standard error with the value that
-// was due, and the exit status is 1.
+// was due, and the exit status is 1. With --brief it marks many tables instead, one line each.
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "failure.h"
+#include "file_marking.h"
 #include "line_reader.h"
 #include "output.h"
 #include "table_cells.h"
@@ -26,7 +27,8 @@ namespace {
 
 constexpr commandLine::programDescription description{
     "rtt-explain [--gain G] [--deviation-gain H] [--deviation D] [--estimate E]\n"
-    "                   [--samples S1,S2,...] [--threshold T] [--rows N] [--exact] [TABLE]",
+    "                   [--samples S1,S2,...] [--threshold T] [--rows N] [--exact] [TABLE]\n"
+    "  or:  rtt-explain --brief [OPTION]... TABLE...",
     "Check a time-out table row by row and show the arithmetic behind every cell.\n"
     "\n"
     "TABLE is the table, as rtt-table writes it or as worked by hand; without it, or\n"
@@ -43,6 +45,10 @@ constexpr commandLine::programDescription description{
     "decimal of the exact value, or within one unit of the value that the cells as\n"
     "written give.\n"
     "\n"
+    "With --brief each TABLE is checked as if alone and gets one line on standard\n"
+    "output: \"TABLE: OK\", or its first message, \"TABLE:LINE: ...\"; exit status 0\n"
+    "when every table is right, else 1.\n"
+    "\n"
     "  --gain G            the gain of EstimatedRTT, in (0, 1]\n"
     "  --deviation-gain H  the gain of Deviation (default: G)\n"
     "  --deviation D       row 0's Deviation\n"
@@ -52,12 +58,13 @@ constexpr commandLine::programDescription description{
     "  --threshold T       the Timeout that ends the table (default: 4.0)\n"
     "  --rows N            the table has exactly N rows after row 0 instead\n"
     "  --exact             compare each line byte for byte with what rtt-table writes\n"
+    "  --brief             mark each TABLE with one line instead of explaining it\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
     "For a TABLE named P3A.txt, P3B.txt or P3C.txt, G and D default to rtt-table's\n"
-    "values for it (0.125 and 0.5, 0.125 and 1.5, 0.25 and 0.5); for any other table\n"
-    "--gain and --deviation are needed.\n"};
+    "values for it (0.125 and 0.5, 0.125 and 1.5, 0.25 and 0.5), for each TABLE\n"
+    "with --brief; for any other table --gain and --deviation are needed.\n"};
 
 enum optionValue : int {
   gainOption = 0x200,
@@ -67,7 +74,8 @@ enum optionValue : int {
   samplesOption,
   thresholdOption,
   rowsOption,
-  exactOption
+  exactOption,
+  briefOption
 };
 
 const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
@@ -78,6 +86,7 @@ const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
                               {"threshold", required_argument, nullptr, thresholdOption},
                               {"rows", required_argument, nullptr, rowsOption},
                               {"exact", no_argument, nullptr, exactOption},
+                              {"brief", no_argument, nullptr, briefOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -116,6 +125,8 @@ struct invocation {
   int64_t rows;
   bool exact;
   std::string tableName;
+  bool brief;  // mark the tables of markedTables, one line each
+  std::vector<std::string> markedTables;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -182,8 +193,14 @@ invocation parseArguments(int argc, char* argv[]) {
       case thresholdOption: given.threshold = numberOf("threshold", optarg); break;
       case rowsOption: given.rows = rowsOf(optarg); break;
       case exactOption: given.exact = true; break;
+      case briefOption: given.brief = true; break;
       default: commandLine::takeStandardOption(option, argc, argv, description);
     }
+  }
+  if (given.brief) {
+    if (optind == argc) usageError("missing TABLE to mark");
+    given.markedTables.assign(argv + optind, argv + argc);
+    return given;
   }
   if (optind < argc) given.tableName = argv[optind];
   if (optind + 1 < argc) usageError(std::string("extra operand '") + argv[optind + 1] + "'");
@@ -202,14 +219,15 @@ const namedTable* tableNamed(std::string_view path) {
 
 // The settings of the check: the numbers given, else those the name stands for, else the
 // defaults; a gain or start of Deviation that none of them gives is a usage error.
-tableCheck::settings settingsOf(const invocation& given) {
-  const namedTable* named =
-      given.tableName == standardInputName ? nullptr : tableNamed(given.tableName);
+tableCheck::settings settingsOf(const invocation& given, const std::string& tableName) {
+  const namedTable* named = tableName == standardInputName ? nullptr : tableNamed(tableName);
   const auto required = [&](const std::optional<givenNumber>& number, std::string_view optionName,
                             std::string_view fromName) {
     if (number) return *number;
     if (named == nullptr) {
-      usageError("missing --" + std::string(optionName) +
+      // Among the many tables of --brief, the message names the one.
+      const std::string table = given.brief ? " for " + commandLine::quotedArgument(tableName) : "";
+      usageError("missing --" + std::string(optionName) + table +
                  ": only a table named P3A.txt, P3B.txt or P3C.txt gives it");
     }
     return numberOf(optionName, fromName);
@@ -263,12 +281,10 @@ bool report(const std::vector<tableCheck::fault>& faults) {
   return !faults.empty();
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const invocation given = parseArguments(argc, argv);
-  tableCheck::tableChecker checker(settingsOf(given));
-  lines::openInput(table, given.tableName);
+// Explains the table of the file (or standard input for "-") and gives the exit status.
+int explainTable(const invocation& given, const std::string& tableName) {
+  tableCheck::tableChecker checker(settingsOf(given, tableName));
+  lines::openInput(table, tableName);
   bool wrong = false;
   lines::line next{};
   bool stopped = false;
@@ -282,4 +298,20 @@ int main(int argc, char* argv[]) {
   lines::closeInput(table);
   const int status = contention::finishOutput();
   return wrong ? 1 : status;
+}
+
+// Each table is explained as if alone, in a process of its own, with the parameters its name
+// gives. A table whose parameters nothing gives is a usage error before any table is marked.
+int markTables(const invocation& given) {
+  for (const std::string& tableName : given.markedTables) settingsOf(given, tableName);
+  return commandLine::markFiles(
+      given.markedTables, [&given](const std::string& path) { return explainTable(given, path); });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const invocation given = parseArguments(argc, argv);
+  if (given.brief) return markTables(given);
+  return explainTable(given, given.tableName);
 }

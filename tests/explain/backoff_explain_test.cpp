@@ -2,7 +2,9 @@
 // status 0 and comes back unchanged once the notes are cut off; each corruption of one is
 // reported at exactly its line; bad input gets one message and exit status 1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -977,6 +979,165 @@ TEST(ExplainStoppedTrace, EndlessTraceThroughPipes) {
   EXPECT_EQ(check.fault, "");
 }
 
+// --- Marking many traces: --brief ---
+
+// Runs backoff-explain --brief on the traces of the directory, named in this order.
+harness::runResult mark(const harness::scratchDirectory& directory,
+                        const std::vector<std::string>& options,
+                        const std::vector<std::string>& traces) {
+  std::vector<std::string> arguments = {"--brief"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.insert(arguments.end(), traces.begin(), traces.end());
+  return harness::runIn(directory, explainer, arguments);
+}
+
+// The README's slip: station 0's second backoff without its + 1.
+const std::string slipLine = "\tStation 0: backing off to slot 5  collisions: 2";
+const std::string slipMessage =
+    ":18: expected \"\\tStation 0: backing off to slot 6  collisions: 2\", found \"\\tStation 0: "
+    "backing off to slot 5  collisions: 2\": slot 2, collision 2, the 7th number of the file, 3: "
+    "2 + 1 + (3 mod 4) = 6";
+
+// A class's traces, right and wrong: one line each, in the order given, nothing on standard
+// error. The checks that end the process without --brief (a file that cannot be opened or
+// read) end only their own trace's, and every trace replays the numbers from the first: the
+// same right trace is right before and after the others.
+TEST(ExplainBrief, MarksEachTraceWithOneLine) {
+  workshop shop(workedExample);
+  const std::string right = shop.traceOf(pt1b);
+  const harness::scratchDirectory& directory = shop.directory;
+  directory.write("right", right);
+  directory.write("slip", joined(replaced(linesOf(right), 18, slipLine)));
+  directory.write("cut", joined(firstLines(linesOf(right), 25)));
+  directory.write("empty", "");
+  directory.write("long", std::string(1 << 20, '-') + "\n");
+  directory.write("a\nb", right);
+  std::filesystem::create_directory(directory.path / "folder");
+  const harness::runResult run =
+      mark(directory, {"pt1b-solver"},
+           {"right", "slip", "missing", "cut", "folder", "empty", "long", "a\nb", "right"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "");
+  harness::expectSameBytes(
+      run.out,
+      "right: OK\n"
+      "slip" +
+          slipMessage +
+          "\n"
+          "missing: cannot open missing: No such file or directory\n"
+          "cut:26: expected \"Checking time slot: 3\", found the end of the trace: success 1 of 6 "
+          "in "
+          "slot 1, now slot 2; the run goes on to the second\n"
+          "folder: cannot read folder: Is a directory\n"
+          "empty:1: expected \"--------------------------------------------------\", found an "
+          "empty "
+          "trace: every slot begins with a line of hyphens\n"
+          "long:1: expected \"--------------------------------------------------\", found a line "
+          "longer than 4096 bytes, which no trace holds: every slot begins with a line of hyphens\n"
+          "'a'$'\\n''b': OK\n"
+          "right: OK\n");
+}
+
+// The options hold for every trace; standard input is one of them, named as messages name it.
+TEST(ExplainBrief, AllRightIsExitStatusZero) {
+  harness::scratchDirectory directory;
+  directory.write("numbers", workedExample);
+  directory.write(harness::randomNumberFile, workedExample);
+  const std::string right = harness::runIn(directory, pt1ab.path).out;
+  directory.write("right", right);
+  directory.write("cut", joined(firstLines(linesOf(right), 25)));
+  const harness::runResult run = harness::runIn(
+      directory, "/bin/sh",
+      {"-c", "rm Lumaro_part1_rn.txt && '" + explainer +
+                 "' --brief --numbers numbers --partial --exact pt1ab-solver cut - right < right"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  harness::expectSameBytes(run.out, "cut: OK\nstandard input: OK\nright: OK\n");
+}
+
+// A file of numbers that runs out: its warning, and the note of a trace that stops early, do
+// not make a trace wrong and are not the line of a wrong one.
+TEST(ExplainBrief, ExhaustedNumbersAreNoMessage) {
+  workshop shop("0 6 13 10 2 9 4 8 3 4 9 8 11 13\n");
+  const std::string right = shop.traceOf(pt1b);
+  shop.directory.write("right", right);
+  shop.directory.write(
+      "late",
+      joined(replaced(linesOf(right), 36, "\tStation 5: backing off to slot 11  collisions: 3")));
+  shop.directory.write("cut", joined(firstLines(linesOf(right), 36)));
+  const harness::runResult run =
+      mark(shop.directory, {"--partial", "pt1b-solver"}, {"right", "late", "cut"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "");
+  harness::expectSameBytes(
+      run.out,
+      "right: OK\n"
+      "late:36: expected \"\\tStation 5: backing off to slot 10  collisions: 3\", found "
+      "\"\\tStation 5: backing off to slot 11  collisions: 3\": slot 4, collision 3, the 14th "
+      "number of the file, 13 (reused): 4 + 1 + (13 mod 8) = 10\n"
+      "cut: OK\n");
+}
+
+// A random-number file that cannot be opened, or not read again from its start for each trace
+// (a FIFO, which opening would wait for), ends the marking before its first line.
+TEST(ExplainBrief, NumbersThatCannotBeReplayedEndTheRun) {
+  workshop shop(workedExample);
+  shop.directory.write("right", shop.traceOf(pt1b));
+  ASSERT_EQ(::mkfifo((shop.directory.path / "fifo").c_str(), 0600), 0);
+  const harness::runResult fifo =
+      mark(shop.directory, {"--numbers", "fifo", "pt1b-solver"}, {"right"});
+  EXPECT_EQ(fifo.exitStatus, 1);
+  EXPECT_EQ(fifo.out, "");
+  EXPECT_EQ(fifo.err,
+            "backoff-explain: fifo: not a regular file, which --brief reads from its start for "
+            "each trace\n");
+  const harness::runResult missing =
+      mark(shop.directory, {"--numbers", "nowhere", "pt1b-solver"}, {"right"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "backoff-explain: cannot open nowhere: No such file or directory\n");
+}
+
+// The README's loop that marks a class, run as it stands on the traces of three students with
+// variants of their own, gives the lines the README shows.
+TEST(ExplainBrief, ReadmeLoopMarksAClass) {
+  std::ifstream readme(std::string(EXPLAIN_GOLDEN_DIR) + "/../../../README.md");
+  std::string command;
+  std::string shown;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("#")) inSection = line == "### Marking a class";
+    if (!inSection || !line.starts_with("    ")) continue;
+    const std::string text = line.substr(4);
+    if (text.starts_with("$ ") || text.starts_with("> ")) {
+      command += text.substr(2) + "\n";
+    } else {
+      shown += text + "\n";
+    }
+  }
+  ASSERT_NE(command, "");
+  harness::scratchDirectory directory;
+  for (const char* folder : {"variants", "variants/1", "variants/2", "traces"}) {
+    std::filesystem::create_directory(directory.path / folder);
+  }
+  const std::string otherNumbers = "0 1 1 1 1 1  0 1 2 3 3  0 1";
+  directory.write("variants/1/Lumaro_part1_rn.txt", otherNumbers);
+  directory.write("variants/2/Lumaro_part1_rn.txt", workedExample);
+  directory.write(harness::randomNumberFile, otherNumbers);
+  directory.write("traces/alice.txt", harness::runIn(directory, pt1b.path).out);
+  directory.write(harness::randomNumberFile, workedExample);
+  directory.write("traces/bob.txt",
+                  joined(replaced(linesOf(harness::runIn(directory, pt1b.path).out), 18,
+                                  "\tStation 0: backing off to slot 5  collisions: 2")));
+  directory.write("class.txt", "alice 1\nbob 2\ncarol 2\n");
+  const std::string binaries = std::filesystem::path(explainer).parent_path().string();
+  const harness::runResult run =
+      harness::runIn(directory, "/bin/sh", {"-c", "PATH='" + binaries + "':$PATH\n" + command});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;  // the loop's, that of its last trace: a missing one
+  EXPECT_EQ(run.err, "");
+  harness::expectSameBytes(run.out, shown);
+}
+
 // --- The command line ---
 
 struct usageCase {
@@ -997,22 +1158,25 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   EXPECT_EQ(run.err,
             "backoff-explain: " + GetParam().message +
                 "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+                "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
                 "Try 'backoff-explain --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExplainUsageError,
-    testing::Values(usageCase{"NoProgram", {}, "missing PROGRAM"},
-                    usageCase{"UnknownProgram",
-                              {"rtt-table"},
-                              "unknown program 'rtt-table'; one of pt1b-solver, pt1ab-solver, "
-                              "pt1c-solver, backoff-trace5, backoff-trace6"},
-                    usageCase{"ExtraOperand", {"pt1b-solver", "a", "b"}, "extra operand 'b'"},
-                    usageCase{
-                        "UnknownOption", {"--fast", "pt1b-solver"}, "unrecognized option '--fast'"},
-                    usageCase{"NumbersWithoutFile",
-                              {"pt1b-solver", "--numbers"},
-                              "option '--numbers' requires an argument"}),
+    testing::Values(
+        usageCase{"NoProgram", {}, "missing PROGRAM"},
+        usageCase{"UnknownProgram",
+                  {"rtt-table"},
+                  "unknown program 'rtt-table'; one of pt1b-solver, pt1ab-solver, "
+                  "pt1c-solver, backoff-trace5, backoff-trace6"},
+        usageCase{"ExtraOperand", {"pt1b-solver", "a", "b"}, "extra operand 'b'"},
+        usageCase{"UnknownOption", {"--fast", "pt1b-solver"}, "unrecognized option '--fast'"},
+        usageCase{"NumbersWithoutFile",
+                  {"pt1b-solver", "--numbers"},
+                  "option '--numbers' requires an argument"},
+        usageCase{"BriefWithoutTrace", {"--brief", "pt1b-solver"}, "missing TRACE to mark"},
+        usageCase{"BriefWithoutProgram", {"--brief"}, "missing PROGRAM"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
 
 TEST(ExplainCommandLine, HelpAndVersion) {

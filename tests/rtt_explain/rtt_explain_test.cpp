@@ -704,6 +704,56 @@ TEST(Exact, TieRoundedUpIsRightByDefault) {
   EXPECT_EQ(run.exitStatus, 0);
 }
 
+// --- Marking many tables: --brief ---------------------------------------------------------------
+
+// A class's tables, right and wrong: one line each, in the order given, nothing on standard
+// error. Each table takes the parameters of its own name (P3C.txt's are not P3A.txt's); a
+// table with two slips gets its first; the checks that end the process without --brief (a
+// file that cannot be opened or read, a line of a megabyte) end only their own table's.
+TEST(Brief, MarksEachTableWithOneLine) {
+  const harness::scratchDirectory directory;
+  for (const char* folder : {"right", "slips", "empty", "long", "folder"}) {
+    std::filesystem::create_directory(directory.path / folder);
+  }
+  directory.write("right/P3A.txt", realTable("P3A.txt"));
+  directory.write("right/P3C.txt", realTable("P3C.txt"));
+  directory.write("slips/P3B.txt",
+                  withLineCell(withLineCell(realTable("P3B.txt"), 4, 2, "3.3098"), 6, 3, "1.0000"));
+  directory.write("empty/P3A.txt", "");
+  directory.write("long/P3A.txt", std::string(1 << 20, '7') + "\n");
+  std::filesystem::create_directory(directory.path / "folder/P3B.txt");
+  const harness::runResult run =
+      harness::runIn(directory, program,
+                     {"--brief", "right/P3A.txt", "slips/P3B.txt", "missing/P3C.txt",
+                      "folder/P3B.txt", "empty/P3A.txt", "long/P3A.txt", "right/P3C.txt"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "");
+  harness::expectSameBytes(
+      run.out,
+      "right/P3A.txt: OK\n"
+      "slips/P3B.txt:5: EstimatedRTT: expected 3.0098, found 3.3098: EstimatedRTT = 3.2969 + "
+      "0.125 x -2.2969 = 3.0098\n"
+      "missing/P3C.txt: cannot open missing/P3C.txt: No such file or directory\n"
+      "folder/P3B.txt: cannot read folder/P3B.txt: Is a directory\n"
+      "empty/P3A.txt:1: an empty file, not a time-out table\n"
+      "long/P3A.txt:1: line longer than 4096 bytes\n"
+      "right/P3C.txt: OK\n");
+}
+
+// The options hold for every table; standard input is one of them, named as messages name it.
+TEST(Brief, AllRightIsExitStatusZero) {
+  const harness::scratchDirectory directory;
+  directory.write("mine.txt", realTable("P3C.txt"));
+  directory.write("P3A.txt", realTable("P3C.txt"));
+  const harness::runResult run = harness::runIn(
+      directory, "/bin/sh",
+      {"-c",
+       "'" + program + "' --brief --gain 0.25 --deviation 0.5 mine.txt - P3A.txt < mine.txt"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  harness::expectSameBytes(run.out, "mine.txt: OK\nstandard input: OK\nP3A.txt: OK\n");
+}
+
 // --- Command line -----------------------------------------------------------------------------
 
 struct usageCase {
@@ -753,7 +803,12 @@ INSTANTIATE_TEST_SUITE_P(
         usageCase{"RowsOutOfRange",
                   {"--rows", "1000", "P3A.txt"},
                   "--rows: '1000' is not a number of rows from 1 to 999"},
-        usageCase{"ExtraOperand", {"P3A.txt", "P3B.txt"}, "extra operand 'P3B.txt'"}),
+        usageCase{"ExtraOperand", {"P3A.txt", "P3B.txt"}, "extra operand 'P3B.txt'"},
+        usageCase{"BriefWithoutTable", {"--brief", "--gain", "0.125"}, "missing TABLE to mark"},
+        usageCase{"BriefWithATableWithoutItsParameters",
+                  {"--brief", "P3A.txt", "table.txt"},
+                  "missing --gain for 'table.txt': only a table named P3A.txt, P3B.txt or "
+                  "P3C.txt gives it"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
 
 // The recipe of the README and the manual page gives back a table byte for byte, also one
@@ -763,11 +818,11 @@ TEST(NotesCutOff, BySedGiveTheTableBack) {
   EXPECT_NE(sourceFile("../../README.md").find("`" + recipe + "`"), std::string::npos);
   std::string crlf;
   for (const std::string& line : linesOf(realTable("P3C.txt"))) crlf += line + "\r\n";
+  const std::string command = "'" + program + "' P3C.txt | " + recipe;
   for (const std::string& table : {realTable("P3C.txt"), crlf}) {
     const harness::scratchDirectory directory;
     directory.write("P3C.txt", table);
-    const harness::runResult run =
-        harness::runIn(directory, "/bin/sh", {"-c", "'" + program + "' P3C.txt | " + recipe});
+    const harness::runResult run = harness::runIn(directory, "/bin/sh", {"-c", command});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     harness::expectSameBytes(run.out, table);
   }
