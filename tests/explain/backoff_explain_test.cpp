@@ -1117,19 +1117,19 @@ TEST(ExplainBrief, ReadmeLoopMarksAClass) {
   }
   ASSERT_NE(command, "");
   harness::scratchDirectory directory;
-  for (const char* folder : {"variants", "variants/1", "variants/2", "traces"}) {
+  for (const char* folder : {"class-a", "class-a/001", "class-a/002", "traces"}) {
     std::filesystem::create_directory(directory.path / folder);
   }
   const std::string otherNumbers = "0 1 1 1 1 1  0 1 2 3 3  0 1";
-  directory.write("variants/1/Lumaro_part1_rn.txt", otherNumbers);
-  directory.write("variants/2/Lumaro_part1_rn.txt", workedExample);
+  directory.write("class-a/001/Lumaro_part1_rn.txt", otherNumbers);
+  directory.write("class-a/002/Lumaro_part1_rn.txt", workedExample);
   directory.write(harness::randomNumberFile, otherNumbers);
   directory.write("traces/alice.txt", harness::runIn(directory, pt1b.path).out);
   directory.write(harness::randomNumberFile, workedExample);
   directory.write("traces/bob.txt",
                   joined(replaced(linesOf(harness::runIn(directory, pt1b.path).out), 18,
                                   "\tStation 0: backing off to slot 5  collisions: 2")));
-  directory.write("class.txt", "alice 1\nbob 2\ncarol 2\n");
+  directory.write("class.txt", "alice 001\nbob 002\ncarol 002\n");
   const std::string binaries = std::filesystem::path(explainer).parent_path().string();
   const harness::runResult run =
       harness::runIn(directory, "/bin/sh", {"-c", "PATH='" + binaries + "':$PATH\n" + command});
