@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 #include "line_notes.h"
 #include "number_stream.h"
 #include "output.h"
+#include "slot_window_option.h"
+#include "trace_page.h"
 #include "trace_programs.h"
 #include "trace_reader.h"
 #include "trace_replay.h"
@@ -24,7 +27,8 @@ const char* const programName = "backoff-explain";
 namespace {
 
 constexpr commandLine::programDescription description{
-    "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]",
+    "backoff-explain [--numbers FILE] [--exact] [--partial] [--html [--slots FIRST-LAST]]\n"
+    "                PROGRAM [TRACE]",
     "Check a trace line by line and show the arithmetic behind every line.\n"
     "\n"
     "PROGRAM is the program that printed the trace: pt1b-solver, pt1ab-solver,\n"
@@ -41,16 +45,24 @@ constexpr commandLine::programDescription description{
     "  --exact         compare lines byte for byte; by default runs of blanks and tabs\n"
     "                  count as one blank and trailing blanks and a CR are ignored\n"
     "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
+    "  --html          write the check as an HTML page that steps through the slots,\n"
+    "                  with the chart of backoff-chart; messages and exit status stay\n"
+    "  --slots FIRST-LAST  with --html: the slots shown, at most 1000 (either end may be\n"
+    "                  left out); the lines before them are checked, not shown\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"};
 
 constexpr int numbersOption = 'n';
 constexpr int exactOption = 'x';
 constexpr int partialOption = 'p';
+constexpr int htmlOption = 0x200;
+constexpr int slotsOption = 0x201;
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
                               {"partial", no_argument, nullptr, partialOption},
+                              {"html", no_argument, nullptr, htmlOption},
+                              {"slots", required_argument, nullptr, slotsOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -63,7 +75,9 @@ struct invocation {
   const char* traceName;
   const char* numbersName;
   traceCheck::lineComparison comparison;
-  bool partial;  // the trace may stop after any whole line
+  bool partial;                             // the trace may stop after any whole line
+  bool html;                                // the check as a page
+  std::optional<chart::slotWindow> window;  // the slots the page shows, with --slots
 };
 
 std::string programList() {
@@ -75,9 +89,21 @@ std::string programList() {
   return list;
 }
 
+// --slots belongs to --html, and a page draws a trace of slots, which pt1c-solver does not print.
+void checkPageOptions(const invocation& given) {
+  if (given.window && !given.html) {
+    commandLine::exitWithUsageError(description, "--slots needs --html");
+  }
+  if (given.html && given.program->kind == traceCheck::traceKind::finalReport) {
+    commandLine::exitWithUsageError(
+        description, "--html shows a trace of slots; pt1c-solver prints only its report");
+  }
+}
+
 invocation parseArguments(int argc, char* argv[]) {
-  invocation given{nullptr, standardInputName, contention::file,
-                   traceCheck::lineComparison::asWritten, false};
+  invocation given{
+      nullptr, standardInputName, contention::file, traceCheck::lineComparison::asWritten, false,
+      false,   std::nullopt};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
@@ -85,6 +111,12 @@ invocation parseArguments(int argc, char* argv[]) {
       given.comparison = traceCheck::lineComparison::exact;
     } else if (option == partialOption) {
       given.partial = true;
+    } else if (option == htmlOption) {
+      given.html = true;
+    } else if (option == slotsOption) {
+      const chart::windowOption parsed = chart::parseSlotWindow(optarg);
+      if (!parsed.window) commandLine::exitWithUsageError(description, parsed.problem);
+      given.window = parsed.window;
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }
@@ -96,6 +128,7 @@ invocation parseArguments(int argc, char* argv[]) {
                                                      commandLine::quotedArgument(argv[optind]) +
                                                      "; one of " + programList());
   }
+  checkPageOptions(given);
   if (optind + 1 < argc) given.traceName = argv[optind + 1];
   if (optind + 2 < argc) {
     commandLine::exitWithUsageError(
@@ -188,6 +221,34 @@ class printedExplanations : public traceCheck::explanationSink {
 contention::numberStream numbers{};
 lines::lineReader trace{};
 
+// The check as a page: the same replay, up to the end of the window; the page is written
+// before the messages, which stay as they are without --html.
+int explainAsPage(const invocation& given) {
+  using explain::pageLines;
+  using explain::windowLines;
+  using traceCheck::replayResult;
+  pageLines page(given.window.value_or(chart::slotWindow{0, std::nullopt}), trace);
+  windowLines traceLines(trace, page);
+  fileNumbers taken(numbers);
+  replayResult result = traceCheck::replayTrace(*given.program, traceLines, taken, page,
+                                                {given.comparison, traceEndOf(given)});
+  // Where the window ends the trace is not over: the lines after it are not the replay's.
+  if (traceLines.stoppedAtWindow) {
+    if (result.fault && result.fault->line > traceLines.taken) result.fault.reset();
+    result.stoppedEarly = false;
+  }
+  const std::string title = "backoff-explain: a trace of " + std::string(given.program->name) +
+                            ", " + commandLine::quotedName(trace.name);
+  contention::put(tracePage(
+      page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
+  if (result.fault) {
+    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
+  }
+  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
+  contention::closeNumberStream(numbers);
+  return contention::finishOutput();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -197,6 +258,7 @@ int main(int argc, char* argv[]) {
   if (error != 0) contention::fail("cannot open " + numbersShown + ": " + std::strerror(error));
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
   lines::openInput(trace, given.traceName);
+  if (given.html) return explainAsPage(given);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);
   printedExplanations sink;
