@@ -27,8 +27,7 @@ const char* const programName = "backoff-explain";
 namespace {
 
 constexpr commandLine::programDescription description{
-    "backoff-explain [--numbers FILE] [--exact] [--partial] [--html [--slots FIRST-LAST]]\n"
-    "                PROGRAM [TRACE]",
+    "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]",
     "Check a trace line by line and show the arithmetic behind every line.\n"
     "\n"
     "PROGRAM is the program that printed the trace: pt1b-solver, pt1ab-solver,\n"
