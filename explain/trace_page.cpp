@@ -106,7 +106,7 @@ std::string tracePage(pageLines& page, const pageContext& context) {
     step.lines.push_back({onALine ? shownText(context.lastLine) : "(the trace ends here)",
                           {},
                           true,
-                          context.fault->expected + ", found " + context.fault->found,
+                          "due " + context.fault->expected + ", found " + context.fault->found,
                           context.fault->reason});
   }
   if (page.steps.empty()) page.steps.push_back({window.first, std::nullopt, {}});

@@ -39,16 +39,17 @@
       box.setAttribute('stroke-width', '3');
       mark.appendChild(box);
     } else {
-      const selector = 'circle[' + markAttribute + '="' + step.dataset.step + '"]';
+      const selector = '.point[' + markAttribute + '="' + step.dataset.step + '"]';
       for (const point of picture.querySelectorAll(selector)) {
+        const box = point.getBBox();
         const ring = document.createElementNS(svgSpace, 'circle');
-        ring.setAttribute('cx', point.getAttribute('cx'));
-        ring.setAttribute('cy', point.getAttribute('cy'));
-        ring.setAttribute('r', '11');
+        ring.setAttribute('cx', String(box.x + box.width / 2));
+        ring.setAttribute('cy', String(box.y + box.height / 2));
+        ring.setAttribute('r', '10');
         ring.setAttribute('fill', '#F0E442');
-        ring.setAttribute('fill-opacity', '0.45');
+        ring.setAttribute('fill-opacity', '0.6');
         ring.setAttribute('stroke', '#222222');
-        ring.setAttribute('stroke-width', '3');
+        ring.setAttribute('stroke-width', '2.5');
         mark.appendChild(ring);
       }
     }
@@ -74,14 +75,14 @@
     current.replaceChildren(...Array.from(lines.childNodes, (node) => node.cloneNode(true)));
     heading.textContent = step.dataset.words;
     words.textContent = step.dataset.words;
-    slider.value = step.dataset.step;
+    slider.value = String(shown);
     placeMark(step);
     history.replaceState(null, '', '#' + name + '=' + step.dataset.step);
   }
 
   document.getElementById('previous').addEventListener('click', () => show(shown - 1));
   document.getElementById('next').addEventListener('click', () => show(shown + 1));
-  slider.addEventListener('input', () => show(indexOf(Number(slider.value))));
+  slider.addEventListener('input', () => show(Number(slider.value)));
   window.addEventListener('hashchange', () => {
     const index = fragmentStep();
     if (index >= 0 && index !== shown) show(index);

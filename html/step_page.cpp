@@ -15,8 +15,10 @@ void lineElement(document& out, const stepLine& line) {
   inlineElement(out, "span", {{"class", "text"}}, line.text);
   if (!line.note.empty()) inlineElement(out, "span", {{"class", "note"}}, "\t# " + line.note);
   if (line.fault) {
-    inlineElement(out, "span", {{"class", "due"}}, "\nwrong: due " + line.due);
-    inlineElement(out, "span", {{"class", "reason"}}, "\nwhy: " + line.reason);
+    inlineElement(out, "span", {{"class", "due"}}, "\nwrong: " + line.due);
+    if (!line.reason.empty()) {
+      inlineElement(out, "span", {{"class", "reason"}}, "\nwhy: " + line.reason);
+    }
   }
   out.text += "</div>\n";
 }
@@ -30,25 +32,26 @@ std::string stepWords(const stepPage& page, const pageStep& step) {
          " to " + number(page.steps.back().number);
 }
 
-const pageStep& openingStep(const stepPage& page) {
-  if (page.wrong) {
-    for (const pageStep& step : page.steps) {
-      if (step.number == page.faultStep) return step;
-    }
+// The index of the step the page opens at: the fault's, or the first.
+std::size_t openingIndex(const stepPage& page) {
+  for (std::size_t i = 0; page.wrong && i < page.steps.size(); ++i) {
+    if (page.steps[i].number == page.faultStep) return i;
   }
-  return page.steps.front();
+  return 0;
 }
 
-void controls(document& out, const stepPage& page, const pageStep& opening) {
+// The slider counts the steps from 0, whatever their numbers.
+void controls(document& out, const stepPage& page, std::size_t openingAt) {
+  const pageStep& opening = page.steps[openingAt];
   open(out, "nav", {{"class", "controls"}, {"aria-label", "steps"}});
   textElement(out, "button", {{"id", "previous"}, {"type", "button"}}, "\u25C0 Previous");
   empty(out, "input",
         {{"id", "step-slider"},
          {"type", "range"},
-         {"min", number(page.steps.front().number)},
-         {"max", number(page.steps.back().number)},
+         {"min", "0"},
+         {"max", number(static_cast<int64_t>(page.steps.size()) - 1)},
          {"step", "1"},
-         {"value", number(opening.number)},
+         {"value", number(static_cast<int64_t>(openingAt))},
          {"aria-label", page.stepName}});
   textElement(out, "button", {{"id", "next"}, {"type", "button"}}, "Next \u25B6");
   textElement(out, "span", {{"id", "step-words"}, {"class", "step-words"}},
@@ -79,7 +82,8 @@ void stepSection(document& out, const stepPage& page, const pageStep& step) {
 }  // namespace
 
 std::string pageText(const stepPage& page) {
-  const pageStep& opening = openingStep(page);
+  const std::size_t openingAt = openingIndex(page);
+  const pageStep& opening = page.steps[openingAt];
   document out;
   startPage(out, page.title, pageStyle,
             {{"data-step", number(opening.number)},
@@ -90,7 +94,7 @@ std::string pageText(const stepPage& page) {
   textElement(out, "h1", {}, page.title);
   textElement(out, "p", {{"class", page.wrong ? "verdict wrong" : "verdict right"}}, page.verdict);
   close(out, "header");
-  controls(out, page, opening);
+  controls(out, page, openingAt);
   open(out, "main", {});
   if (!page.picture.empty()) {
     open(out, "figure", {{"class", "picture"}, {"id", "picture"}});

@@ -18,12 +18,12 @@ struct stepLine {
   std::string text;
   std::string note;  // without the "# " before it; empty for a line without one
   bool fault;
-  std::string due;     // of a wrong line: the line or value due
-  std::string reason;  // of a wrong line: why that is due
+  std::string due;     // of a wrong line: what was due instead
+  std::string reason;  // of a wrong line: why that is due; may be empty
 };
 
-// Where the picture marks a step: a box in the picture's own units, or the points whose given
-// attribute holds the step's number.
+// Where the picture marks a step, in the picture's own units. A step without one is marked on
+// the picture's points whose mark attribute holds the step's number.
 struct stepMark {
   int64_t x;
   int64_t y;

@@ -16,6 +16,7 @@
 #include "output.h"
 #include "table_cells.h"
 #include "table_check.h"
+#include "table_page.h"
 #include "timeout_model.h"
 
 namespace contention {
@@ -52,6 +53,8 @@ constexpr commandLine::programDescription description{
     "  --threshold T       the Timeout that ends the table (default: 4.0)\n"
     "  --rows N            the table has exactly N rows after row 0 instead\n"
     "  --exact             compare each line byte for byte with what rtt-table writes\n"
+    "  --html              write the check as an HTML page that steps through the rows,\n"
+    "                      with the plot of rtt-plot; messages and exit status stay\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -67,7 +70,8 @@ enum optionValue : int {
   samplesOption,
   thresholdOption,
   rowsOption,
-  exactOption
+  exactOption,
+  htmlOption
 };
 
 const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
@@ -78,6 +82,7 @@ const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
                               {"threshold", required_argument, nullptr, thresholdOption},
                               {"rows", required_argument, nullptr, rowsOption},
                               {"exact", no_argument, nullptr, exactOption},
+                              {"html", no_argument, nullptr, htmlOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -115,6 +120,7 @@ struct invocation {
   std::optional<givenNumber> threshold;
   int64_t rows;
   bool exact;
+  bool html;  // the check as a page
   std::string tableName;
 };
 
@@ -182,6 +188,7 @@ invocation parseArguments(int argc, char* argv[]) {
       case thresholdOption: given.threshold = numberOf("threshold", optarg); break;
       case rowsOption: given.rows = rowsOf(optarg); break;
       case exactOption: given.exact = true; break;
+      case htmlOption: given.html = true; break;
       default: commandLine::takeStandardOption(option, argc, argv, description);
     }
   }
@@ -267,19 +274,34 @@ bool report(const std::vector<tableCheck::fault>& faults) {
 
 int main(int argc, char* argv[]) {
   const invocation given = parseArguments(argc, argv);
-  tableCheck::tableChecker checker(settingsOf(given));
+  const tableCheck::settings settings = settingsOf(given);
+  tableCheck::tableChecker checker(settings);
   lines::openInput(table, given.tableName);
+  std::optional<rttExplain::tablePage> page;
+  if (given.html) page.emplace(table.name, settings.gainText);
   bool wrong = false;
   lines::line next{};
   bool stopped = false;
   while (!stopped && lines::nextLine(table, next)) {
     const tableCheck::lineVerdict verdict = checker.take(next.text, table.lineNumber);
-    printLine(next, verdict.note);
+    if (page) {
+      page->take(next.text, table.lineNumber, verdict);
+    } else {
+      printLine(next, verdict.note);
+    }
     wrong = report(verdict.faults) || wrong;
     stopped = verdict.stop;
   }
-  if (!stopped) wrong = report(checker.finish(table.lineNumber)) || wrong;
+  if (!stopped) {
+    const std::vector<tableCheck::fault> atEnd = checker.finish(table.lineNumber);
+    if (page) page->end(atEnd);
+    wrong = report(atEnd) || wrong;
+  }
   lines::closeInput(table);
+  if (page) {
+    contention::put(
+        page->page("rtt-explain: the time-out table " + commandLine::quotedName(table.name)));
+  }
   const int status = contention::finishOutput();
   return wrong ? 1 : status;
 }

@@ -148,7 +148,7 @@ async function checkRightTrace(browser, name, program, traceFile, args = []) {
   await page.click('#next');
   await page.click('#next');
   await expectStep(page, first + 2, slots, first, last);
-  await page.fill('#step-slider', String(first + 3));
+  await page.fill('#step-slider', '3');
   await expectStep(page, first + 3, slots, first, last);
   await screenshotIsNotBlank(browser, page, path.join(workDir, name + '-laptop.png'));
   page.checkQuiet();

@@ -1182,7 +1182,7 @@ TEST(ExplainPage, UsageErrors) {
     EXPECT_EQ(run.exitStatus, 2) << arguments.back();
     EXPECT_EQ(run.out, "");
     if (!message.empty()) {
-      EXPECT_EQ(run.err, "backoff-explain: " + message + usage);
+      EXPECT_EQ(run.err, std::string("backoff-explain: ").append(message).append(usage));
     }
   }
 }
