@@ -12,7 +12,6 @@
   const words = document.getElementById('step-words');
   const slider = document.getElementById('step-slider');
   const picture = document.querySelector('#picture svg');
-  const svgSpace = 'http://www.w3.org/2000/svg';
   let shown = 0;
 
   function indexOf(number) {
@@ -24,46 +23,44 @@
     return match ? indexOf(Number(match[1])) : -1;
   }
 
-  // The current mark: a box over the step's column, or a ring around each of its points.
-  function markedStep(step) {
-    const mark = document.createElementNS(svgSpace, 'g');
-    mark.setAttribute('class', 'current');
-    mark.setAttribute(markAttribute, step.dataset.step);
-    if (step.dataset.x !== undefined) {
-      const box = document.createElementNS(svgSpace, 'rect');
-      for (const key of ['x', 'y', 'width', 'height']) box.setAttribute(key, step.dataset[key]);
-      box.setAttribute('rx', '6');
-      box.setAttribute('fill', '#F0E442');
-      box.setAttribute('fill-opacity', '0.45');
-      box.setAttribute('stroke', '#222222');
-      box.setAttribute('stroke-width', '3');
-      mark.appendChild(box);
-    } else {
-      const selector = '.point[' + markAttribute + '="' + step.dataset.step + '"]';
-      for (const point of picture.querySelectorAll(selector)) {
-        const box = point.getBBox();
-        const ring = document.createElementNS(svgSpace, 'circle');
-        ring.setAttribute('cx', String(box.x + box.width / 2));
-        ring.setAttribute('cy', String(box.y + box.height / 2));
-        ring.setAttribute('r', '10');
-        ring.setAttribute('fill', '#F0E442');
-        ring.setAttribute('fill-opacity', '0.6');
-        ring.setAttribute('stroke', '#222222');
-        ring.setAttribute('stroke-width', '2.5');
-        mark.appendChild(ring);
-      }
-    }
-    return mark;
+  // The current mark: an element over the picture, not in it, so that moving it repaints no
+  // part of the picture (a long chart has tens of thousands of elements). It holds a box over
+  // the step's column, or a ring around each of the step's points, in the picture's units.
+  const canvas = picture ? picture.parentElement : null;
+  const mark = canvas ? document.createElement('div') : null;
+  if (mark) {
+    mark.className = 'current';
+    canvas.appendChild(mark);
   }
 
-  // The mark goes behind the picture's marks: right after its background.
+  function shape(className, x, y, width, height) {
+    const element = document.createElement('div');
+    element.className = className;
+    element.style.left = x + 'px';
+    element.style.top = y + 'px';
+    element.style.width = width + 'px';
+    element.style.height = height + 'px';
+    return element;
+  }
+
+  const ringRadius = 10;
+
+  function ringsOf(step) {
+    const selector = '.point[' + markAttribute + '="' + step.dataset.step + '"]';
+    return Array.from(picture.querySelectorAll(selector), (point) => {
+      const box = point.getBBox();
+      const x = box.x + box.width / 2;
+      const y = box.y + box.height / 2;
+      return shape('ring', x - ringRadius, y - ringRadius, 2 * ringRadius, 2 * ringRadius);
+    });
+  }
+
   function placeMark(step) {
-    if (!picture) return;
-    const old = picture.querySelector('.current');
-    if (old) old.remove();
-    const mark = markedStep(step);
-    const background = picture.querySelector(':scope > rect');
-    picture.insertBefore(mark, background ? background.nextSibling : picture.firstChild);
+    if (!mark) return;
+    mark.setAttribute(markAttribute, step.dataset.step);
+    const d = step.dataset;
+    const shapes = d.x === undefined ? ringsOf(step) : [shape('box', d.x, d.y, d.width, d.height)];
+    mark.replaceChildren(...shapes);
     if (mark.firstChild) mark.firstChild.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }
 

@@ -97,8 +97,11 @@ std::string pageText(const stepPage& page) {
   controls(out, page, openingAt);
   open(out, "main", {});
   if (!page.picture.empty()) {
+    // The canvas holds the picture and, over it, the current mark that the script places.
     open(out, "figure", {{"class", "picture"}, {"id", "picture"}});
+    open(out, "div", {{"class", "canvas"}});
     inlineSvg(out, page.picture);
+    close(out, "div");
     close(out, "figure");
   }
   open(out, "section", {{"class", "current-step"}, {"aria-label", "the current step"}});

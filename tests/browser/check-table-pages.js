@@ -32,14 +32,14 @@ function rowsOfExplanation(text) {
 
 async function shownState(page) {
   return page.evaluate(() => {
-    const mark = document.querySelector('svg .current');
+    const mark = document.querySelector('#picture .current');
     const row = document.body.dataset.step;
     return {
       step: Number(row),
       lines: Array.from(document.querySelectorAll('#current .line'), (e) =>
         e.querySelector('.text').textContent + (e.querySelector('.note')?.textContent ?? '')),
       hash: window.location.hash,
-      marks: document.querySelectorAll('svg .current').length,
+      marks: document.querySelectorAll('#picture .current').length,
       markRow: mark ? Number(mark.dataset.iteration) : null,
       rings: mark ? mark.childElementCount : 0,
       points: document.querySelectorAll('svg .point[data-iteration="' + row + '"]').length,

@@ -72,9 +72,9 @@ async function chartEvents(browser, svgText) {
 
 async function shownState(page) {
   return page.evaluate(() => {
-    const mark = document.querySelector('svg .current');
+    const mark = document.querySelector('#picture .current');
     const slot = document.body.dataset.step;
-    const box = mark ? mark.getBoundingClientRect() : null;
+    const box = mark && mark.firstElementChild ? mark.firstElementChild.getBoundingClientRect() : null;
     // The mark covers every mark of its slot.
     const covered = Array.from(document.querySelectorAll('svg [data-slot="' + slot + '"]'))
       .filter((e) => !e.classList.contains('current'))
@@ -87,7 +87,7 @@ async function shownState(page) {
       step: Number(slot),
       lines: Array.from(document.querySelectorAll('#current .line'), (e) => e.textContent),
       hash: window.location.hash,
-      marks: document.querySelectorAll('svg .current').length,
+      marks: document.querySelectorAll('#picture .current').length,
       markSlot: mark ? Number(mark.dataset.slot) : null,
       covered,
       words: document.getElementById('step-words').textContent,
@@ -172,7 +172,7 @@ async function checkWrongTrace(browser) {
   const page = await openPage(browser, file + '#slot=0', sizes.laptop);
   const state = await page.evaluate(() => ({
     step: document.body.dataset.step,
-    mark: document.querySelector('svg .current').dataset.slot,
+    mark: document.querySelector('#picture .current').dataset.slot,
     faults: Array.from(document.querySelectorAll('#current .fault'), (e) => e.textContent),
     verdict: document.querySelector('.verdict').textContent,
   }));
