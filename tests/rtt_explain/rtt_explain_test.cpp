@@ -766,8 +766,9 @@ TEST(NotesCutOff, BySedGiveTheTableBack) {
   for (const std::string& table : {realTable("P3C.txt"), crlf}) {
     const harness::scratchDirectory directory;
     directory.write("P3C.txt", table);
-    const harness::runResult run =
-        harness::runIn(directory, "/bin/sh", {"-c", "'" + program + "' P3C.txt | " + recipe});
+    std::string command = "'" + program;
+    command.append("' P3C.txt | ").append(recipe);
+    const harness::runResult run = harness::runIn(directory, "/bin/sh", {"-c", command});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     harness::expectSameBytes(run.out, table);
   }
