@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "line_notes.h"
 #include "number_stream.h"
 #include "output.h"
+#include "slot_window_option.h"
+#include "trace_page.h"
 #include "trace_programs.h"
 #include "trace_reader.h"
 #include "trace_replay.h"
@@ -52,6 +55,10 @@ constexpr commandLine::programDescription description{
     "                  count as one blank and trailing blanks and a CR are ignored\n"
     "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
     "  --brief         mark each TRACE with one line instead of explaining it\n"
+    "  --html          write the check as an HTML page that steps through the slots,\n"
+    "                  with the chart of backoff-chart; messages and exit status stay\n"
+    "  --slots FIRST-LAST  with --html: the slots shown, at most 1000 (either end may be\n"
+    "                  left out); the lines before them are checked, not shown\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"};
 
@@ -59,11 +66,15 @@ constexpr int numbersOption = 'n';
 constexpr int exactOption = 'x';
 constexpr int partialOption = 'p';
 constexpr int briefOption = 'b';
+constexpr int htmlOption = 0x200;
+constexpr int slotsOption = 0x201;
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
                               {"partial", no_argument, nullptr, partialOption},
                               {"brief", no_argument, nullptr, briefOption},
+                              {"html", no_argument, nullptr, htmlOption},
+                              {"slots", required_argument, nullptr, slotsOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -79,6 +90,8 @@ struct invocation {
   bool partial;  // the trace may stop after any whole line
   bool brief;    // mark the traces of markedTraces, one line each
   std::vector<std::string> markedTraces;
+  bool html;                                // the check as a page
+  std::optional<chart::slotWindow> window;  // the slots the page shows, with --slots
 };
 
 std::string programList() {
@@ -90,6 +103,21 @@ std::string programList() {
   return list;
 }
 
+// --slots belongs to --html, and a page draws a trace of slots, which pt1c-solver does not print.
+void checkPageOptions(const invocation& given) {
+  if (given.window && !given.html) {
+    commandLine::exitWithUsageError(description, "--slots needs --html");
+  }
+  if (given.html && given.brief) {
+    commandLine::exitWithUsageError(description,
+                                    "--html writes one page; --brief marks many files");
+  }
+  if (given.html && given.program->kind == traceCheck::traceKind::finalReport) {
+    commandLine::exitWithUsageError(
+        description, "--html shows a trace of slots; pt1c-solver prints only its report");
+  }
+}
+
 invocation parseArguments(int argc, char* argv[]) {
   invocation given{nullptr,
                    standardInputName,
@@ -97,7 +125,9 @@ invocation parseArguments(int argc, char* argv[]) {
                    traceCheck::lineComparison::asWritten,
                    false,
                    false,
-                   {}};
+                   {},
+                   false,
+                   std::nullopt};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
@@ -107,6 +137,12 @@ invocation parseArguments(int argc, char* argv[]) {
       given.partial = true;
     } else if (option == briefOption) {
       given.brief = true;
+    } else if (option == htmlOption) {
+      given.html = true;
+    } else if (option == slotsOption) {
+      const chart::windowOption parsed = chart::parseSlotWindow(optarg);
+      if (!parsed.window) commandLine::exitWithUsageError(description, parsed.problem);
+      given.window = parsed.window;
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }
@@ -118,6 +154,7 @@ invocation parseArguments(int argc, char* argv[]) {
                                                      commandLine::quotedArgument(argv[optind]) +
                                                      "; one of " + programList());
   }
+  checkPageOptions(given);
   if (given.brief) {
     if (optind + 1 == argc) commandLine::exitWithUsageError(description, "missing TRACE to mark");
     given.markedTraces.assign(argv + optind + 1, argv + argc);
@@ -224,10 +261,39 @@ void openNumbers(const char* name) {
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
 }
 
+// The check as a page: the same replay, up to the end of the window; the page is written
+// before the messages, which stay as they are without --html.
+int explainAsPage(const invocation& given) {
+  using explain::pageLines;
+  using explain::windowLines;
+  using traceCheck::replayResult;
+  pageLines page(given.window.value_or(chart::slotWindow{0, std::nullopt}), trace);
+  windowLines traceLines(trace, page);
+  fileNumbers taken(numbers);
+  replayResult result = traceCheck::replayTrace(*given.program, traceLines, taken, page,
+                                                {given.comparison, traceEndOf(given)});
+  // Where the window ends the trace is not over: the lines after it are not the replay's.
+  if (traceLines.stoppedAtWindow) {
+    if (result.fault && result.fault->line > traceLines.taken) result.fault.reset();
+    result.stoppedEarly = false;
+  }
+  const std::string title = "backoff-explain: a trace of " + std::string(given.program->name) +
+                            ", " + commandLine::quotedName(trace.name);
+  contention::put(tracePage(
+      page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
+  if (result.fault) {
+    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
+  }
+  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
+  contention::closeNumberStream(numbers);
+  return contention::finishOutput();
+}
+
 // Explains the trace of the file (or standard input for "-") and gives the exit status.
 int explainTrace(const invocation& given, const std::string& traceName) {
   openNumbers(given.numbersName);
   lines::openInput(trace, traceName);
+  if (given.html) return explainAsPage(given);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);
   printedExplanations sink;

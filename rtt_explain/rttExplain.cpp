@@ -17,6 +17,7 @@
 #include "output.h"
 #include "table_cells.h"
 #include "table_check.h"
+#include "table_page.h"
 #include "timeout_model.h"
 
 namespace contention {
@@ -59,6 +60,8 @@ constexpr commandLine::programDescription description{
     "  --rows N            the table has exactly N rows after row 0 instead\n"
     "  --exact             compare each line byte for byte with what rtt-table writes\n"
     "  --brief             mark each TABLE with one line instead of explaining it\n"
+    "  --html              write the check as an HTML page that steps through the rows,\n"
+    "                      with the plot of rtt-plot; messages and exit status stay\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -75,7 +78,8 @@ enum optionValue : int {
   thresholdOption,
   rowsOption,
   exactOption,
-  briefOption
+  briefOption,
+  htmlOption
 };
 
 const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
@@ -87,6 +91,7 @@ const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
                               {"rows", required_argument, nullptr, rowsOption},
                               {"exact", no_argument, nullptr, exactOption},
                               {"brief", no_argument, nullptr, briefOption},
+                              {"html", no_argument, nullptr, htmlOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -124,6 +129,7 @@ struct invocation {
   std::optional<givenNumber> threshold;
   int64_t rows;
   bool exact;
+  bool html;  // the check as a page
   std::string tableName;
   bool brief;  // mark the tables of markedTables, one line each
   std::vector<std::string> markedTables;
@@ -194,16 +200,19 @@ invocation parseArguments(int argc, char* argv[]) {
       case rowsOption: given.rows = rowsOf(optarg); break;
       case exactOption: given.exact = true; break;
       case briefOption: given.brief = true; break;
+      case htmlOption: given.html = true; break;
       default: commandLine::takeStandardOption(option, argc, argv, description);
     }
   }
+  if (given.brief && given.html) usageError("--html writes one page; --brief marks many files");
   if (given.brief) {
     if (optind == argc) usageError("missing TABLE to mark");
     given.markedTables.assign(argv + optind, argv + argc);
     return given;
   }
   if (optind < argc) given.tableName = argv[optind];
-  if (optind + 1 < argc) usageError(std::string("extra operand '") + argv[optind + 1] + "'");
+  if (optind + 1 < argc)
+    usageError("extra operand " + commandLine::quotedArgument(argv[optind + 1]));
   return given;
 }
 
@@ -281,21 +290,37 @@ bool report(const std::vector<tableCheck::fault>& faults) {
   return !faults.empty();
 }
 
-// Explains the table of the file (or standard input for "-") and gives the exit status.
+// Explains the table of the file (or standard input for "-") and gives the exit status; with
+// --html the check is written as a page instead.
 int explainTable(const invocation& given, const std::string& tableName) {
-  tableCheck::tableChecker checker(settingsOf(given, tableName));
+  const tableCheck::settings settings = settingsOf(given, tableName);
+  tableCheck::tableChecker checker(settings);
   lines::openInput(table, tableName);
+  std::optional<rttExplain::tablePage> page;
+  if (given.html) page.emplace(table.name, settings.gainText);
   bool wrong = false;
   lines::line next{};
   bool stopped = false;
   while (!stopped && lines::nextLine(table, next)) {
     const tableCheck::lineVerdict verdict = checker.take(next.text, table.lineNumber);
-    printLine(next, verdict.note);
+    if (page) {
+      page->take(next.text, table.lineNumber, verdict);
+    } else {
+      printLine(next, verdict.note);
+    }
     wrong = report(verdict.faults) || wrong;
     stopped = verdict.stop;
   }
-  if (!stopped) wrong = report(checker.finish(table.lineNumber)) || wrong;
+  if (!stopped) {
+    const std::vector<tableCheck::fault> atEnd = checker.finish(table.lineNumber);
+    if (page) page->end(atEnd);
+    wrong = report(atEnd) || wrong;
+  }
   lines::closeInput(table);
+  if (page) {
+    contention::put(
+        page->page("rtt-explain: the time-out table " + commandLine::quotedName(table.name)));
+  }
   const int status = contention::finishOutput();
   return wrong ? 1 : status;
 }

@@ -1215,3 +1215,157 @@ TEST(ExplainCommandLine, NumbersFileAndStandardInput) {
 }
 
 }  // namespace
+
+// --html: the same check, shown as a page. The page's stepping is tested in a browser
+// (tests/browser); here, what the command line gives: the exit status, standard error, and a
+// page of the window's slots.
+namespace {
+
+struct pageRun {
+  harness::runResult text;  // without --html
+  harness::runResult page;  // with --html and the extra arguments
+};
+
+pageRun explainBothWays(const std::string& trace, const std::vector<std::string>& pageOptions) {
+  harness::scratchDirectory directory;
+  directory.write("Lumaro_part1_rn.txt", workedExample);
+  directory.write("trace.txt", trace);
+  pageRun run{harness::runIn(directory, explainer, {"pt1b-solver", "trace.txt"}), {}};
+  std::vector<std::string> arguments{"--html"};
+  arguments.insert(arguments.end(), pageOptions.begin(), pageOptions.end());
+  arguments.insert(arguments.end(), {"pt1b-solver", "trace.txt"});
+  run.page = harness::runIn(directory, explainer, arguments);
+  return run;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string workedExampleTrace() {
+  harness::runResult run = harness::runWithNumbers(pt1b.path, workedExample);
+  return run.out;
+}
+
+}  // namespace
+
+TEST(ExplainPage, RightTraceGivesEverySlotAndTheChart) {
+  const pageRun run = explainBothWays(workedExampleTrace(), {});
+  EXPECT_EQ(run.page.exitStatus, 0);
+  EXPECT_EQ(run.page.err, run.text.err);
+  EXPECT_TRUE(run.page.out.starts_with("<!DOCTYPE html>\n"));
+  EXPECT_TRUE(run.page.out.ends_with("</html>\n"));
+  EXPECT_EQ(countOf(run.page.out, "<section class=\"step\""), 10U);
+  EXPECT_EQ(countOf(run.page.out, "<svg "), 1U);
+  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 0U);
+  EXPECT_NE(run.page.out.find("<body data-step=\"0\" data-step-name=\"slot\""), std::string::npos);
+  // Every note of the text explanation is on the page, as it is printed.
+  for (const std::string& line : linesOf(run.text.out)) {
+    const std::size_t note = line.find("\t# ");
+    if (note == std::string::npos) continue;
+    EXPECT_NE(run.page.out.find("\t# " + line.substr(note + 3)), std::string::npos) << line;
+  }
+  // Nothing the page names is fetched: no link, no source, no reference to another file.
+  for (const char* fetching : {"<link", " src=", " href=", "@import", "@font-face"}) {
+    EXPECT_EQ(run.page.out.find(fetching), std::string::npos) << fetching;
+  }
+  // The same input gives the same bytes.
+  EXPECT_EQ(explainBothWays(workedExampleTrace(), {}).page.out, run.page.out);
+}
+
+TEST(ExplainPage, WrongTraceOpensAtItsFaultWithTheSameMessage) {
+  std::string trace = workedExampleTrace();
+  const std::string right = "backing off to slot 6  collisions: 2";
+  trace.replace(trace.find(right), right.size(), "backing off to slot 5  collisions: 2");
+  const pageRun run = explainBothWays(trace, {});
+  EXPECT_EQ(run.page.exitStatus, 1);
+  EXPECT_EQ(run.page.err, run.text.err);
+  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  EXPECT_NE(run.page.out.find("data-step=\"2\" data-step-name=\"slot\" data-mark=\"data-slot\" "
+                              "data-fault=\"2\""),
+            std::string::npos);
+  EXPECT_NE(run.page.out.find("Line 18 is wrong, in slot 2"), std::string::npos);
+  EXPECT_NE(run.page.out.find("wrong: due &quot;\\tStation 0: backing off to slot 6"),
+            std::string::npos);
+}
+
+TEST(ExplainPage, WindowShowsItsSlotsAndChecksThoseBefore) {
+  const pageRun run = explainBothWays(workedExampleTrace(), {"--slots", "3-5"});
+  EXPECT_EQ(run.page.exitStatus, 0);
+  EXPECT_EQ(run.page.err, "");
+  EXPECT_EQ(countOf(run.page.out, "<section class=\"step\""), 3U);
+  EXPECT_NE(run.page.out.find("id=\"slot-3\""), std::string::npos);
+  EXPECT_NE(run.page.out.find("id=\"slot-5\""), std::string::npos);
+  EXPECT_NE(run.page.out.find("Who sent in which slot: slots 3 to 5"), std::string::npos);
+
+  // A fault before the window is found and shown at the window's first slot.
+  std::string trace = workedExampleTrace();
+  const std::string right = "backing off to slot 6  collisions: 2";
+  trace.replace(trace.find(right), right.size(), "backing off to slot 5  collisions: 2");
+  const pageRun wrong = explainBothWays(trace, {"--slots", "4-5"});
+  EXPECT_EQ(wrong.page.exitStatus, 1);
+  EXPECT_EQ(wrong.page.err, wrong.text.err);
+  EXPECT_NE(wrong.page.out.find("data-fault=\"4\""), std::string::npos);
+}
+
+TEST(ExplainPage, LongTraceNeedsAWindow) {
+  harness::scratchDirectory directory;
+  directory.write("Lumaro_part1_rn.txt", "0\n");
+  directory.write("trace.txt", harness::runWithNumbers(pt1b.path, "0\n").out);
+  harness::runResult whole =
+      harness::runIn(directory, explainer, {"--html", "pt1b-solver", "trace.txt"});
+  EXPECT_EQ(whole.exitStatus, 1);
+  EXPECT_EQ(whole.out, "");
+  EXPECT_EQ(whole.err,
+            "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for every "
+            "later draw\nbackoff-explain: trace.txt: more than 1000 slots to draw; choose a window "
+            "with --slots FIRST-LAST\n");
+  harness::runResult window = harness::runIn(
+      directory, explainer, {"--html", "--slots", "99000-99999", "pt1b-solver", "trace.txt"});
+  EXPECT_EQ(window.exitStatus, 0) << window.err;
+  EXPECT_EQ(countOf(window.out, "<section class=\"step\""), 1000U);
+  EXPECT_LE(window.out.size(), 10U << 20U);
+}
+
+TEST(ExplainPage, UsageErrors) {
+  harness::scratchDirectory directory;
+  const std::string usage =
+      "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+      "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
+      "Try 'backoff-explain --help' for more information.\n";
+  for (const auto& [arguments, message] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--slots", "0-5", "pt1b-solver"}, "--slots needs --html"},
+           {{"--html", "pt1c-solver"},
+            "--html shows a trace of slots; pt1c-solver prints only its report"},
+           {{"--html", "--brief", "pt1b-solver", "trace.txt"},
+            "--html writes one page; --brief marks many files"},
+           {{"--html", "--slots", "5-2", "pt1b-solver"}, ""}}) {
+    harness::runResult run = harness::runIn(directory, explainer, arguments);
+    EXPECT_EQ(run.exitStatus, 2) << arguments.back();
+    EXPECT_EQ(run.out, "");
+    if (!message.empty()) {
+      EXPECT_EQ(run.err, std::string("backoff-explain: ").append(message).append(usage));
+    }
+  }
+}
+
+// The page of docs/, which the README links: it must be what backoff-explain writes now.
+TEST(ExplainPage, ExampleOfTheDocsIsFresh) {
+  SCOPED_TRACE("tools/make-pictures writes the page of docs/ again");
+  harness::scratchDirectory directory;
+  directory.write("Lumaro_part1_rn.txt", workedExample);
+  std::ifstream in(std::string(EXPLAIN_GOLDEN_DIR) + "/../../golden/pt1b/worked-example.out",
+                   std::ios::binary);
+  std::ostringstream trace;
+  trace << in.rdbuf();
+  directory.write("worked-example.out", trace.str());
+  harness::runResult run =
+      harness::runIn(directory, explainer, {"--html", "pt1b-solver", "worked-example.out"});
+  EXPECT_EQ(run.exitStatus, 0);
+  harness::expectSameBytes(run.out, readGolden("../../../docs/worked-example.html"));
+}

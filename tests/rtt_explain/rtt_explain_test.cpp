@@ -805,6 +805,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "--rows: '1000' is not a number of rows from 1 to 999"},
         usageCase{"ExtraOperand", {"P3A.txt", "P3B.txt"}, "extra operand 'P3B.txt'"},
         usageCase{"BriefWithoutTable", {"--brief", "--gain", "0.125"}, "missing TABLE to mark"},
+        usageCase{"BriefWithHtml",
+                  {"--brief", "--html", "P3A.txt"},
+                  "--html writes one page; --brief marks many files"},
         usageCase{"BriefWithATableWithoutItsParameters",
                   {"--brief", "P3A.txt", "table.txt"},
                   "missing --gain for 'table.txt': only a table named P3A.txt, P3B.txt or "
@@ -917,3 +920,90 @@ TEST(BadInput, EndlessZeros) {
 }
 
 }  // namespace
+
+// --html: the same check, shown as a page of rows beside rtt-plot's plot; the stepping is
+// tested in a browser (tests/browser).
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Text as the page holds it: with the entities of the SVG writer's escaping.
+std::string asOnThePage(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+}  // namespace
+
+TEST(ExplainTablePage, RealTablesGiveARowPerStepAndThePlot) {
+  for (const std::string& name : tableNames) {
+    SCOPED_TRACE(name);
+    const harness::scratchDirectory directory;
+    directory.write(name, realTable(name));
+    const harness::runResult text = harness::runIn(directory, program, {name});
+    const harness::runResult page = harness::runIn(directory, program, {"--html", name});
+    EXPECT_EQ(page.exitStatus, 0);
+    EXPECT_EQ(page.err, text.err);
+    EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>\n"));
+    // A step per row, row 0 with the header.
+    EXPECT_EQ(occurrences(page.out, "<section class=\"step\""), linesOf(text.out).size() - 1);
+    EXPECT_EQ(occurrences(page.out, "<svg "), 1U);
+    EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 0U);
+    EXPECT_NE(page.out.find("data-step-name=\"row\" data-mark=\"data-iteration\""),
+              std::string::npos);
+    for (const std::string& line : linesOf(text.out)) {
+      const std::size_t note = line.find("\t# ");
+      if (note != std::string::npos) {
+        EXPECT_NE(page.out.find(asOnThePage(line.substr(note))), std::string::npos) << line;
+      }
+    }
+  }
+}
+
+TEST(ExplainTablePage, SlipOpensAtItsRowWithTheSameMessages) {
+  const harness::scratchDirectory directory;
+  directory.write("mine.txt", sourceFile("tables/mine.txt"));
+  const std::vector<std::string> options = {"--gain", "0.125", "--deviation", "0.5"};
+  std::vector<std::string> textArguments = options;
+  textArguments.emplace_back("mine.txt");
+  std::vector<std::string> pageArguments = textArguments;
+  pageArguments.insert(pageArguments.begin(), "--html");
+  const harness::runResult text = harness::runIn(directory, program, textArguments);
+  const harness::runResult page = harness::runIn(directory, program, pageArguments);
+  EXPECT_EQ(page.exitStatus, 1);
+  EXPECT_EQ(page.err, text.err);
+  EXPECT_NE(page.out.find("data-step=\"3\" data-step-name=\"row\" data-mark=\"data-iteration\" "
+                          "data-fault=\"3\""),
+            std::string::npos);
+  EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  EXPECT_NE(page.out.find("wrong: line 5: EstimatedRTT: expected 3.0098, found 3.3098"),
+            std::string::npos);
+}
+
+TEST(ExplainTablePage, TableThatStopsEarlySaysWhereItEnds) {
+  const harness::scratchDirectory directory;
+  const std::vector<std::string> lines = linesOf(realTable("P3A.txt"));
+  directory.write("P3A.txt", joinedLines({lines.begin(), lines.begin() + 5}));
+  const harness::runResult text = harness::runIn(directory, program, {"P3A.txt"});
+  const harness::runResult page = harness::runIn(directory, program, {"--html", "P3A.txt"});
+  EXPECT_EQ(page.exitStatus, 1);
+  EXPECT_EQ(page.err, text.err);
+  EXPECT_NE(page.out.find("(the table ends here)"), std::string::npos);
+  EXPECT_NE(page.out.find("data-fault=\"3\""), std::string::npos);
+}

@@ -485,4 +485,17 @@ std::string svgChart(const chartSlots& chart) {
   return out.text;
 }
 
+std::vector<columnBox> slotColumns(const chartSlots& chart) {
+  const layout at = layoutOf(chart);
+  constexpr int64_t above = 22;  // the slot number's height above its baseline, and a margin
+  constexpr int64_t below = 10;  // below the senders' baseline
+  std::vector<columnBox> columns;
+  for (int64_t column = 0; column < at.columns; ++column) {
+    const int64_t top = (column / slotsPerBlock) * at.blockPitch + slotNumberBaseline - above;
+    columns.push_back({gridLeft + (column % slotsPerBlock) * columnPitch, top, columnPitch,
+                       at.sendersBaseline + below - slotNumberBaseline + above});
+  }
+  return columns;
+}
+
 }  // namespace chart

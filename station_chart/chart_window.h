@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "line_reader.h"
 #include "records.h"
 #include "trace_slots.h"
 
@@ -41,6 +43,28 @@ struct windowRead {
   // after a slot closer, where the programs' traces end; empty otherwise.
   std::string stopNote;
 };
+
+// The slots of a window collected from a trace handed in line by line.
+struct windowCollector {
+  slotWindow window;
+  traceReader trace;
+  chartSlots chart;
+  int64_t slotsRead;  // slots of the trace read so far, in the window or before it
+  bool done;          // the window's last slot is whole
+};
+
+// A collector of the window before the trace's first line.
+windowCollector startWindow(const slotWindow& window);
+
+// Takes one whole line of the trace, without its newline; true when it showed that the
+// window's last slot is whole, so that no later line is needed. input names the trace in
+// messages: a line that does not fit a trace, or a window beyond widestWindow slots, stops the
+// run with one.
+bool collectLine(windowCollector& into, std::string_view text, const lines::lineReader& input);
+
+// After the trace's last line taken: collects the slot the trace stops in, unless the window
+// is done; where the trace stops.
+stopPoint endWindow(windowCollector& into, const lines::lineReader& input);
 
 // Reads the trace from path ("-": standard input) and keeps the slots of the window. Reading
 // stops after the window's last slot, so an endless trace is no obstacle. A trace that stops

@@ -19,21 +19,14 @@ void followEvent(const stationEvent& event, int64_t& pending) {
   if (event.kind == eventKind::success) pending = noAttempt;
 }
 
-// Where collecting stands while the trace is read.
-struct collector {
-  const slotWindow& window;
-  chartSlots chart;
-  int64_t slotsRead;  // slots of the trace read so far, in the window or before it
-};
-
-[[noreturn]] void refuseLongTrace() {
-  contention::fail(commandLine::quotedName(input.name) + ": more than " +
+[[noreturn]] void refuseLongTrace(const lines::lineReader& from) {
+  contention::fail(commandLine::quotedName(from.name) + ": more than " +
                    std::to_string(widestWindow) +
                    " slots to draw; choose a window with --slots FIRST-LAST");
 }
 
 // Takes one slot, whole or cut; true when it was the window's last.
-bool collect(collector& into, const slotRecord& record) {
+bool collect(windowCollector& into, const slotRecord& record, const lines::lineReader& from) {
   chartSlots& chart = into.chart;
   ++into.slotsRead;
   if (record.slot < into.window.first) {
@@ -42,7 +35,7 @@ bool collect(collector& into, const slotRecord& record) {
     }
     return false;
   }
-  if (record.slot - into.window.first >= widestWindow) refuseLongTrace();
+  if (record.slot - into.window.first >= widestWindow) refuseLongTrace(from);
   chart.slots.push_back(record);
   return into.window.last && record.slot >= *into.window.last;
 }
@@ -67,15 +60,36 @@ std::string stopNote(stopPoint stop, const slotRecord& last, bool withinLine) {
 
 }  // namespace
 
-windowRead readWindow(const std::string& path, const slotWindow& window) {
-  collector into{window, chartSlots{}, 0};
+windowCollector startWindow(const slotWindow& window) {
+  windowCollector into{window, startTrace(), chartSlots{}, 0, false};
   into.chart.pendingAtStart.fill(noAttempt);
+  return into;
+}
+
+bool collectLine(windowCollector& into, std::string_view text, const lines::lineReader& input) {
+  if (!into.done && takeLine(into.trace, text, input)) {
+    into.done = collect(into, into.trace.finished, input);
+  }
+  return into.done;
+}
+
+stopPoint endWindow(windowCollector& into, const lines::lineReader& input) {
+  const stopPoint stop = endTrace(into.trace);
+  if (!into.done && stop != stopPoint::beforeAnySlot) {
+    into.done = collect(into, into.trace.finished, input);
+  }
+  into.chart.stations = into.trace.stationsSeen;
+  return stop;
+}
+
+windowRead readWindow(const std::string& path, const slotWindow& window) {
+  // The collector holds a line's room: it lives here once rather than on the stack.
+  static windowCollector into{};
+  into = startWindow(window);
   lines::openInput(input, path);
-  traceReader trace = startTrace();
   lines::line next{};
-  bool windowDone = false;
   bool withinLine = false;
-  while (!windowDone && lines::nextLine(input, next)) {
+  while (!into.done && lines::nextLine(input, next)) {
     // A last line without its newline may be cut anywhere, within a number too: it is not
     // taken, and the trace stops within it. A trace saved with CRLF line ends (by an editor or
     // a mail program) reads as the trace it is: the reader drops the CR with the line's
@@ -84,19 +98,19 @@ windowRead readWindow(const std::string& path, const slotWindow& window) {
       withinLine = true;
       break;
     }
-    if (takeLine(trace, next.text, input)) windowDone = collect(into, trace.finished);
+    collectLine(into, next.text, input);
   }
   windowRead read{};
-  if (!windowDone) {
-    const stopPoint stop = endTrace(trace);
-    if (stop != stopPoint::beforeAnySlot) windowDone = collect(into, trace.finished);
+  if (!into.done) {
+    const stopPoint stop = endWindow(into, input);
     // A window that ends with a whole slot is whole, however the trace goes on.
-    const bool windowWhole = windowDone && !trace.finished.cut;
+    const bool windowWhole = into.done && !into.trace.finished.cut;
     if ((stop != stopPoint::afterSlot || withinLine) && stop != stopPoint::beforeAnySlot &&
         !windowWhole) {
-      read.stopNote = stopNote(stop, trace.finished, withinLine);
+      read.stopNote = stopNote(stop, into.trace.finished, withinLine);
     }
   }
+  into.chart.stations = into.trace.stationsSeen;
   lines::closeInput(input);
   const std::string shownName = commandLine::quotedName(input.name);
   if (into.slotsRead == 0) contention::fail(shownName + ": holds no slot of a trace");
@@ -104,7 +118,6 @@ windowRead readWindow(const std::string& path, const slotWindow& window) {
     contention::fail(shownName + ": the trace ends at slot " + std::to_string(into.slotsRead - 1) +
                      ", before slot " + std::to_string(window.first) + " where the window begins");
   }
-  into.chart.stations = trace.stationsSeen;
   read.chart = std::move(into.chart);
   return read;
 }

@@ -11,12 +11,26 @@
 // the legend have classes of their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart_window.h"
 
 namespace chart {
 
 std::string svgChart(const chartSlots& chart);
+
+// The column of one slot in the picture svgChart() draws, from above its slot number to below
+// its senders, in the picture's pixels.
+struct columnBox {
+  int64_t x;
+  int64_t y;
+  int64_t width;
+  int64_t height;
+};
+
+// The column of each slot of the window, in the window's order.
+std::vector<columnBox> slotColumns(const chartSlots& chart);
 
 }  // namespace chart

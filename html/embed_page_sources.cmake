@@ -1,0 +1,23 @@
+# Writes OUTPUT, a C++ source that holds the files SCRIPT and STYLE as raw string literals:
+# html::pageScript and html::pageStyle.
+set(delimiter "pagesource")
+file(READ ${SCRIPT} script)
+file(READ ${STYLE} style)
+foreach(content IN ITEMS "${script}" "${style}")
+  string(FIND "${content}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "a page source holds the raw string's end, )${delimiter}\"")
+  endif()
+endforeach()
+set(text "// Written by embed_page_sources.cmake from page.js and page.css: edit those.\n")
+string(APPEND text "#include \"page_sources.h\"\n\nnamespace html {\n\n")
+string(APPEND text "const std::string_view pageScript = R\"${delimiter}(${script})${delimiter}\";\n\n")
+string(APPEND text "const std::string_view pageStyle = R\"${delimiter}(${style})${delimiter}\";\n\n")
+string(APPEND text "}  // namespace html\n")
+# Written only when it changes, so that an unchanged page does not rebuild the programs.
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${text}")
+  file(WRITE ${OUTPUT} "${text}")
+endif()

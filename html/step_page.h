@@ -1,0 +1,55 @@
+// The page an explainer writes with --html: the picture of the whole run, the step shown (a
+// slot of a trace, a row of a table) marked in it, and beside it that step's lines with their
+// notes. The page's state is one number, the step: <body data-step="N"> holds it, the element
+// with id "current" holds the step's lines as text, and the fragment (#slot=N, #row=N) names
+// it, so that every step can be linked. Every step's lines are also on the page, for print.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace html {
+
+// One line of a step as the explainer prints it: its text, and after it the note; or a wrong
+// line, with what was due and why.
+struct stepLine {
+  std::string text;
+  std::string note;  // without the "# " before it; empty for a line without one
+  bool fault;
+  std::string due;     // of a wrong line: what was due instead
+  std::string reason;  // of a wrong line: why that is due; may be empty
+};
+
+// Where the picture marks a step, in the picture's own units. A step without one is marked on
+// the picture's points whose mark attribute holds the step's number.
+struct stepMark {
+  int64_t x;
+  int64_t y;
+  int64_t width;
+  int64_t height;
+};
+
+struct pageStep {
+  int64_t number;  // the slot, or the row
+  std::optional<stepMark> box;
+  std::vector<stepLine> lines;
+};
+
+struct stepPage {
+  std::string title;          // names the program and the file
+  std::string stepName;       // "slot" or "row": the word and the fragment's name
+  std::string markAttribute;  // the data- attribute of the picture's marks that holds the step
+  std::string picture;        // the SVG document; empty for a page without one
+  std::string legend;         // what the page adds to the picture's own legend
+  std::string verdict;        // at the top: the check's result in words
+  bool wrong;                 // the check found a fault: the page opens at faultStep
+  int64_t faultStep;
+  std::vector<pageStep> steps;  // in order; at least one
+};
+
+// The whole page, byte-stable for the same steps.
+std::string pageText(const stepPage& page);
+
+}  // namespace html

@@ -1,0 +1,142 @@
+#include "table_page.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "svg_plot.h"
+#include "table_cells.h"
+
+namespace rttExplain {
+namespace {
+
+// The largest value the plot draws of a table as written: far above any time-out of the
+// exercises, and far inside the plot's integer arithmetic.
+constexpr long double largestDrawn = 1e6L;
+
+// A cell as the plot takes it: its text as written and its value in ten-thousandths.
+std::optional<rttTables::tableValue> drawnValue(std::string_view text) {
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
+  if (!cell) return std::nullopt;
+  const long double value = rttTables::valueOf(*cell);
+  if (!(std::fabs(value) <= largestDrawn)) return std::nullopt;
+  return rttTables::tableValue{std::string(text), std::llround(value * 10000)};
+}
+
+// The row number of a line that begins with one, or -1.
+int64_t rowNumberOf(const std::vector<std::string_view>& cells) {
+  if (cells.empty()) return -1;
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(cells[0]);
+  if (!cell || cell->negative || cell->decimals != 0 || cell->digits > rttTables::mostIterations) {
+    return -1;
+  }
+  return cell->digits;
+}
+
+std::string shownText(std::string_view text) {
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string faultsText(const std::vector<tableCheck::fault>& faults) {
+  std::string text;
+  for (const tableCheck::fault& each : faults) {
+    text +=
+        (text.empty() ? "" : "\n") + ("line " + std::to_string(each.line) + ": " + each.message);
+  }
+  return text;
+}
+
+constexpr std::string_view legend =
+    "The ringed points are the current row's: the time-out, EstimatedRTT and Deviation. Each "
+    "row is followed by a tab, \"# \" and its arithmetic from the row above as written; a row "
+    "with a wrong cell is marked red, with the value due.";
+
+}  // namespace
+
+tablePage::tablePage(std::string file, std::string gainText)
+    : table{std::move(file), {}, {std::move(gainText), 0}},
+      drawable(true),
+      headerSeen(false),
+      wrong(false),
+      faultStep(0) {}
+
+void tablePage::takeRow(const std::vector<std::string_view>& cells) {
+  const int64_t number = rowNumberOf(cells);
+  if (!drawable || number != static_cast<int64_t>(table.rows.size())) {
+    drawable = false;
+    return;
+  }
+  rttTables::tableRow row{number, {}, {}, {}, {}, {}};
+  if (rttTables::isStartRow(cells)) {
+    const auto estimated = drawnValue(cells[2]);
+    const auto deviation = drawnValue(cells[3]);
+    drawable = number == 0 && estimated && deviation;
+    if (drawable) {
+      row.estimatedRTT = *estimated;
+      row.deviation = *deviation;
+      table.rows.push_back(row);
+    }
+    return;
+  }
+  std::array<rttTables::tableValue*, 5> values = {&row.sampleRTT, &row.estimatedRTT, &row.deviation,
+                                                  &row.difference, &row.timeout};
+  drawable = number > 0 && cells.size() == rttTables::cellsPerRow;
+  for (std::size_t i = 0; drawable && i < values.size(); ++i) {
+    const auto value = drawnValue(cells[i + 1]);
+    drawable = value.has_value();
+    if (drawable) *values[i] = *value;
+  }
+  if (drawable) table.rows.push_back(row);
+}
+
+void tablePage::take(std::string_view text, int64_t lineNumber,
+                     const tableCheck::lineVerdict& verdict) {
+  const std::vector<std::string_view> cells = rttTables::cellsOf(text);
+  const int64_t number = rowNumberOf(cells);
+  const bool header = !headerSeen && rttTables::isHeader(cells);
+  headerSeen = headerSeen || header;
+  if (!header && !cells.empty()) takeRow(cells);
+  if (steps.empty() || (number >= 0 && number != steps.back().number)) {
+    steps.push_back({number < 0 ? 0 : number, std::nullopt, {}});
+  }
+  const bool fault = !verdict.faults.empty();
+  steps.back().lines.push_back(
+      {shownText(text), verdict.note, fault, fault ? faultsText(verdict.faults) : "", {}});
+  if (fault && !wrong) {
+    wrong = true;
+    faultStep = steps.back().number;
+  }
+  (void)lineNumber;
+}
+
+void tablePage::end(const std::vector<tableCheck::fault>& faults) {
+  if (faults.empty()) return;
+  if (steps.empty()) steps.push_back({0, std::nullopt, {}});
+  steps.back().lines.push_back({"(the table ends here)", {}, true, faultsText(faults), {}});
+  if (!wrong) {
+    wrong = true;
+    faultStep = steps.back().number;
+  }
+}
+
+std::string tablePage::page(const std::string& title) {
+  html::stepPage shown{};
+  shown.title = title;
+  shown.stepName = "row";
+  shown.markAttribute = "data-iteration";
+  if (table.rows.size() >= 2) shown.picture = plot::svgPlot({table});
+  shown.legend = std::string(legend);
+  shown.wrong = wrong;
+  shown.faultStep = faultStep;
+  if (steps.empty()) steps.push_back({0, std::nullopt, {}});
+  shown.verdict = wrong ? "Row " + std::to_string(faultStep) +
+                              " has a wrong cell: the page opens there, and the row shows the "
+                              "value due."
+                        : "Every cell is right. Step through the rows with the buttons, the "
+                          "slider or the arrow keys.";
+  shown.steps = std::move(steps);
+  return html::pageText(shown);
+}
+
+}  // namespace rttExplain

@@ -1,0 +1,41 @@
+// rtt-explain's --html page: the table's lines, a step per row, each with its arithmetic and
+// its wrong cells, beside the plot that rtt-plot draws of the table as written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtt_tables.h"
+#include "step_page.h"
+#include "table_check.h"
+
+namespace rttExplain {
+
+class tablePage {
+ public:
+  // file names the table as messages name it; gainText is the gain the check takes.
+  tablePage(std::string file, std::string gainText);
+
+  // One line of the table, without its newline, as the check judged it.
+  void take(std::string_view text, int64_t lineNumber, const tableCheck::lineVerdict& verdict);
+
+  // The faults of a table that stops before its last row.
+  void end(const std::vector<tableCheck::fault>& faults);
+
+  // The page, titled with title.
+  std::string page(const std::string& title);
+
+ private:
+  void takeRow(const std::vector<std::string_view>& cells);
+
+  rttTables::rttTable table;  // the rows as written, as long as each can be drawn
+  bool drawable;              // every row so far could be drawn
+  bool headerSeen;
+  std::vector<html::pageStep> steps;
+  bool wrong;
+  int64_t faultStep;
+};
+
+}  // namespace rttExplain
