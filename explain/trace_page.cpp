@@ -60,7 +60,7 @@ void pageLines::explain(const traceCheck::traceLine& line, const traceCheck::lin
   const bool header =
       (before == chart::traceState::headerStarted || before == chart::traceState::closedHyphens) &&
       collector.trace.state == chart::traceState::inSlot;
-  html::stepLine shown{shownText(line.text), noteOf(note), false, {}, {}};
+  html::stepLine shown{shownText(line.text), noteOf(note), false, {}, {}, {}};
   if (header) {
     // The hyphens before a slot header begin that slot's lines.
     std::vector<html::stepLine> opening;
@@ -107,7 +107,8 @@ std::string tracePage(pageLines& page, const pageContext& context) {
                           {},
                           true,
                           "due " + context.fault->expected + ", found " + context.fault->found,
-                          context.fault->reason});
+                          context.fault->reason,
+                          {}});
   }
   if (page.steps.empty()) page.steps.push_back({window.first, std::nullopt, {}});
   html::stepPage shown{};

@@ -8,11 +8,30 @@ namespace {
 
 using svg::number;
 
+// The text of a line; of a wrong line, the text wrong as a whole (class "wrong"), or each
+// wrong part of it as an element of class "fault".
+void lineText(document& out, const stepLine& line) {
+  if (line.wrongParts.empty()) {
+    inlineElement(out, "span", {{"class", line.fault ? "text wrong" : "text"}}, line.text);
+    return;
+  }
+  out.text += "<span class=\"text\">";
+  std::size_t at = 0;
+  for (const auto& [start, length] : line.wrongParts) {
+    if (start < at || start + length > line.text.size()) continue;
+    text(out, std::string_view(line.text).substr(at, start - at));
+    inlineElement(out, "span", {{"class", "cell fault"}}, line.text.substr(start, length));
+    at = start + length;
+  }
+  text(out, std::string_view(line.text).substr(at));
+  out.text += "</span>";
+}
+
 // A line as the explainer prints it: the text, a tab, "# " and the note; a wrong line with
 // what was due and why on lines of their own.
 void lineElement(document& out, const stepLine& line) {
   out.text += line.fault ? "<div class=\"line fault\">" : "<div class=\"line\">";
-  inlineElement(out, "span", {{"class", "text"}}, line.text);
+  lineText(out, line);
   if (!line.note.empty()) inlineElement(out, "span", {{"class", "note"}}, "\t# " + line.note);
   if (line.fault) {
     inlineElement(out, "span", {{"class", "due"}}, "\nwrong: " + line.due);

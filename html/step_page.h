@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace html {
@@ -20,6 +21,9 @@ struct stepLine {
   bool fault;
   std::string due;     // of a wrong line: what was due instead
   std::string reason;  // of a wrong line: why that is due; may be empty
+  // Of a wrong line: the parts of text that are wrong, as the offset and length of each, in
+  // order; none when the line is wrong as a whole.
+  std::vector<std::pair<std::size_t, std::size_t>> wrongParts;
 };
 
 // Where the picture marks a step, in the picture's own units. A step without one is marked on

@@ -121,15 +121,18 @@ judgedCell judgeCell(column place, std::string_view cell, const dueValue& due,
   if (due.fromExact && exactText != formulaText) judged.clause += " (rtt-table: " + exactText + ")";
   const std::string why = source.empty() ? judged.clause : source;
   if (!written) {
-    faults.push_back({line, name + ": expected " + judged.due + ", found " +
-                                traceCheck::quoted(cell) + ", not a number: " + why});
+    faults.push_back({line,
+                      name + ": expected " + judged.due + ", found " + traceCheck::quoted(cell) +
+                          ", not a number: " + why,
+                      static_cast<int>(place)});
     judged.taken = {dueNumber(due), decimals, due.fromExact, judged.due};
     return judged;
   }
   const bool agrees = withinHalfUnit(*written, due.exactValue);
   if (!agrees && !withinOneUnit(*written, due.formula)) {
     faults.push_back(
-        {line, name + ": expected " + judged.due + ", found " + std::string(cell) + ": " + why});
+        {line, name + ": expected " + judged.due + ", found " + std::string(cell) + ": " + why,
+         static_cast<int>(place)});
   }
   judged.taken = {rttTables::valueOf(*written), decimals, agrees, std::string(cell)};
   return judged;
@@ -263,9 +266,11 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber) 
   if (number != iteration && number != lastNumber + 1) {
     const std::string shown =
         number ? std::string(found[iterationColumn]) : traceCheck::quoted(found[iterationColumn]);
-    cellFaults.push_back({lineNumber, std::string(columnNames[iterationColumn]) + ": expected " +
-                                          std::to_string(iteration) + ", found " + shown +
-                                          ": the row after row " + std::to_string(iteration - 1)});
+    cellFaults.push_back({lineNumber,
+                          std::string(columnNames[iterationColumn]) + ": expected " +
+                              std::to_string(iteration) + ", found " + shown +
+                              ": the row after row " + std::to_string(iteration - 1),
+                          static_cast<int>(iterationColumn)});
   }
   lastNumber = number.value_or(iteration);
 

@@ -32,10 +32,11 @@ struct settings {
   comparison compare;
 };
 
-// A fault of the table: its line and the message after "TABLE:LINE: ".
+// A fault of the table: its line, the message after "TABLE:LINE: ", and the wrong cell.
 struct fault {
   int64_t line;
   std::string message;
+  int cell = -1;  // the wrong cell's place in its row, from 0; -1 for a fault of the line
 };
 
 // What a line gets.

@@ -1,5 +1,6 @@
 #include "table_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -45,6 +46,21 @@ std::string faultsText(const std::vector<tableCheck::fault>& faults) {
         (text.empty() ? "" : "\n") + ("line " + std::to_string(each.line) + ": " + each.message);
   }
   return text;
+}
+
+// Where the wrong cells stand in the line, for the page to mark each of them; none when a
+// fault is the line's as a whole.
+std::vector<std::pair<std::size_t, std::size_t>> wrongCells(
+    std::string_view text, const std::vector<std::string_view>& cells,
+    const std::vector<tableCheck::fault>& faults) {
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
+  for (const tableCheck::fault& each : faults) {
+    if (each.cell < 0 || static_cast<std::size_t>(each.cell) >= cells.size()) return {};
+    const std::string_view cell = cells[static_cast<std::size_t>(each.cell)];
+    parts.emplace_back(static_cast<std::size_t>(cell.data() - text.data()), cell.size());
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
 }
 
 constexpr std::string_view legend =
@@ -101,8 +117,12 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
     steps.push_back({number < 0 ? 0 : number, std::nullopt, {}});
   }
   const bool fault = !verdict.faults.empty();
-  steps.back().lines.push_back(
-      {shownText(text), verdict.note, fault, fault ? faultsText(verdict.faults) : "", {}});
+  steps.back().lines.push_back({shownText(text),
+                                verdict.note,
+                                fault,
+                                fault ? faultsText(verdict.faults) : "",
+                                {},
+                                wrongCells(text, cells, verdict.faults)});
   if (fault && !wrong) {
     wrong = true;
     faultStep = steps.back().number;
@@ -113,7 +133,7 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
 void tablePage::end(const std::vector<tableCheck::fault>& faults) {
   if (faults.empty()) return;
   if (steps.empty()) steps.push_back({0, std::nullopt, {}});
-  steps.back().lines.push_back({"(the table ends here)", {}, true, faultsText(faults), {}});
+  steps.back().lines.push_back({"(the table ends here)", {}, true, faultsText(faults), {}, {}});
   if (!wrong) {
     wrong = true;
     faultStep = steps.back().number;

@@ -105,12 +105,15 @@ async function checkTableWithASlip(browser) {
   assert.equal(status, 1);
   const state = await page.evaluate(() => ({
     step: document.body.dataset.step,
-    faults: Array.from(document.querySelectorAll('#current .fault'), (e) => e.textContent),
+    faults: Array.from(document.querySelectorAll('#current .line.fault'), (e) => e.textContent),
+    cells: Array.from(document.querySelectorAll('#current .line .cell.fault'), (e) => e.textContent),
     verdict: document.querySelector('.verdict').textContent,
   }));
   assert.equal(state.step, '3');
   assert.equal(state.faults.length, 1);
   assert.match(state.faults[0], /EstimatedRTT: expected 3\.0098, found 3\.3098/);
+  // The wrong cell is marked, and only it: not the row's right cells.
+  assert.deepEqual(state.cells, ['3.3098']);
   assert.match(state.verdict, /^Row 3 has a wrong cell/);
   await expectRow(page, 3, new Map([[3, rows.get(3)]]));
   await screenshotIsNotBlank(browser, page, path.join(workDir, 'slip-laptop.png'));
