@@ -1187,7 +1187,7 @@ TEST(ExplainCommandLine, HelpAndVersion) {
       "Usage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.1.0\n");
+  EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.2.0\n");
 }
 
 // --numbers names the file, - names standard input.
