@@ -61,7 +61,27 @@
     const d = step.dataset;
     const shapes = d.x === undefined ? ringsOf(step) : [shape('box', d.x, d.y, d.width, d.height)];
     mark.replaceChildren(...shapes);
-    if (mark.firstChild) mark.firstChild.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    if (mark.firstChild) keepInView(mark.firstChild);
+  }
+
+  // Scrolls the picture's own box, and never the page, so that the mark is in view: the page
+  // stays where the reader put it, its title and the step's lines with it.
+  const scroller = document.getElementById('picture');
+  const viewMargin = 24;
+
+  function keepInView(element) {
+    const view = scroller.getBoundingClientRect();
+    const box = element.getBoundingClientRect();
+    if (box.left < view.left) {
+      scroller.scrollLeft -= view.left - box.left + viewMargin;
+    } else if (box.right > view.right) {
+      scroller.scrollLeft += box.right - view.right + viewMargin;
+    }
+    if (box.top < view.top) {
+      scroller.scrollTop -= view.top - box.top + viewMargin;
+    } else if (box.bottom > view.bottom && box.height < view.height) {
+      scroller.scrollTop += box.bottom - view.bottom + viewMargin;
+    }
   }
 
   function show(index) {

@@ -92,6 +92,9 @@ async function shownState(page) {
       covered,
       words: document.getElementById('step-words').textContent,
       live: document.getElementById('current').getAttribute('aria-live'),
+      scrolled: window.scrollY,
+      linesTop: document.getElementById('current').getBoundingClientRect().top,
+      screenHeight: window.innerHeight,
     };
   });
 }
@@ -106,6 +109,9 @@ async function expectStep(page, slot, slots, first, last) {
   assert.ok(state.covered, 'the current mark covers the marks of slot ' + slot);
   assert.equal(state.words, 'slot ' + slot + ' of ' + first + ' to ' + last);
   assert.equal(state.live, 'polite');
+  // Stepping moves the mark within the picture, never the page: the title stays in view.
+  assert.equal(state.scrolled, 0, 'the page is not scrolled');
+  return state;
 }
 
 // A right trace: every way of stepping, the fragment, the marks against backoff-chart's.
@@ -158,6 +164,13 @@ async function checkRightTrace(browser, name, program, traceFile, args = []) {
   await screenshotIsNotBlank(browser, linked, path.join(workDir, name + '-projector.png'));
   linked.checkQuiet();
   await linked.close();
+  // A 4:3 projector puts the lines below the picture: they still begin on the first screen.
+  const narrow = await openPage(browser, file + '#slot=' + last, sizes.oldProjector);
+  const state = await expectStep(narrow, last, slots, first, last);
+  assert.ok(state.linesTop < state.screenHeight - 100, 'the lines begin on the first screen');
+  await screenshotIsNotBlank(browser, narrow, path.join(workDir, name + '-old-projector.png'));
+  narrow.checkQuiet();
+  await narrow.close();
 }
 
 // A corrupted trace opens at its fault, whatever the fragment says, with the line due.

@@ -8,6 +8,7 @@ const { pathToFileURL } = require('node:url');
 const sizes = {
   laptop: { width: 1366, height: 768 },
   projector: { width: 1920, height: 1080 },
+  oldProjector: { width: 1024, height: 768 },
 };
 
 function failWith(message) {
