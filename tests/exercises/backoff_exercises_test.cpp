@@ -39,35 +39,15 @@ std::vector<std::string> fields(const std::string& line) {
   return out;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // The rows of answers.tsv after its options line and header, by variant.
 std::map<std::string, std::vector<std::string>> answerRows(const std::string& answers) {
   std::map<std::string, std::vector<std::string>> rows;
-  const std::vector<std::string> lines = linesOf(answers);
+  const std::vector<std::string> lines = harness::linesOf(answers);
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::vector<std::string> row = fields(lines[i]);
     rows[row.at(0)] = row;
   }
   return rows;
-}
-
-// Every file under folder, by its path relative to folder, with its bytes.
-std::map<std::string, std::string> filesUnder(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files[fs::relative(entry.path(), folder).string()] = bytes.str();
-  }
-  return files;
 }
 
 std::vector<std::string> variantFolders(const fs::path& set) {
@@ -160,7 +140,7 @@ TEST_F(backoffSet, RealProgramsAgreeWithTheStoredOutputsAndTheAnswers) {
 }
 
 TEST_F(backoffSet, AnswersStartWithTheOptionsAndTheHeader) {
-  const std::vector<std::string> lines = linesOf(directory->read("set/answers.tsv"));
+  const std::vector<std::string> lines = harness::linesOf(directory->read("set/answers.tsv"));
   ASSERT_GE(lines.size(), 2U);
   EXPECT_EQ(lines[0],
             "# backoff-exercises --seed 2027 --count 40 --values 0-99 --last-success 15-60");
@@ -240,13 +220,14 @@ TEST(BackoffExercises, SameSeedSameBytesAndAnotherSeedDiffers) {
         {"--count", "12", "--seed", "99", "--moodle", std::string(name) + ".xml", name});
     ASSERT_EQ(made.exitStatus, 0) << made.err;
   }
-  EXPECT_EQ(filesUnder(directory.path / "one"), filesUnder(directory.path / "two"));
+  EXPECT_EQ(harness::filesUnder(directory.path / "one"),
+            harness::filesUnder(directory.path / "two"));
   EXPECT_EQ(directory.read("one.xml"), directory.read("two.xml"));
   const harness::runResult other =
       harness::runIn(directory, backoffExercises, {"--count", "12", "--seed", "100", "three"});
   ASSERT_EQ(other.exitStatus, 0) << other.err;
-  const auto one = filesUnder(directory.path / "one");
-  const auto three = filesUnder(directory.path / "three");
+  const auto one = harness::filesUnder(directory.path / "one");
+  const auto three = harness::filesUnder(directory.path / "three");
   for (const auto& [name, bytes] : three) {
     if (name.ends_with("Lumaro_part1_rn.txt")) {
       EXPECT_NE(bytes, one.at(name)) << name;
@@ -261,7 +242,7 @@ TEST(BackoffExercises, DrawnSeedRemakesTheSet) {
   const harness::runResult made =
       harness::runIn(directory, backoffExercises, {"--count", "5", "first"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
-  const std::string optionsLine = linesOf(directory.read("first/answers.tsv")).at(0);
+  const std::string optionsLine = harness::linesOf(directory.read("first/answers.tsv")).at(0);
   ASSERT_TRUE(std::regex_match(optionsLine,
                                std::regex("# backoff-exercises --seed [0-9]+ --count 5 --values "
                                           "0-99 --last-success 15-60")))
@@ -270,7 +251,8 @@ TEST(BackoffExercises, DrawnSeedRemakesTheSet) {
       directory, "'" + backoffExercises + "' " +
                      optionsLine.substr(std::string("# backoff-exercises ").size()) + " second");
   ASSERT_EQ(again.exitStatus, 0) << again.err;
-  EXPECT_EQ(filesUnder(directory.path / "first"), filesUnder(directory.path / "second"));
+  EXPECT_EQ(harness::filesUnder(directory.path / "first"),
+            harness::filesUnder(directory.path / "second"));
 }
 
 // xmllint's result of an XPath expression over the quiz.
@@ -385,7 +367,7 @@ TEST(BackoffExercises, FolderThatIsNotEmptyIsRefusedUnlessForced) {
       harness::runIn(directory, backoffExercises, {"--count", "3", "set"});
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.err, "backoff-exercises: set: exists and is not empty (--force replaces it)\n");
-  EXPECT_EQ(filesUnder(directory.path / "set"),
+  EXPECT_EQ(harness::filesUnder(directory.path / "set"),
             (std::map<std::string, std::string>{{"mine.txt", "a student's file\n"}}));
   const harness::runResult forced = harness::runIn(
       directory, backoffExercises, {"--count", "3", "--seed", "1", "--force", "set/"});
@@ -432,7 +414,7 @@ TEST(BackoffExercises, FailureHalfWayLeavesTheOldSet) {
   ASSERT_EQ(harness::runIn(directory, backoffExercises, {"--count", "2", "--seed", "1", "set"})
                 .exitStatus,
             0);
-  const auto old = filesUnder(directory.path / "set");
+  const auto old = harness::filesUnder(directory.path / "set");
   const harness::runResult failed =
       shell(directory, "trap '' XFSZ; ulimit -f 64; exec '" + backoffExercises +
                            "' --count 500 --force --moodle quiz.xml set");
@@ -441,7 +423,7 @@ TEST(BackoffExercises, FailureHalfWayLeavesTheOldSet) {
       failed.err,
       std::regex("backoff-exercises: cannot write .*quiz\\.xml\\.tmp-.*: File too large\n")))
       << failed.err;
-  EXPECT_EQ(filesUnder(directory.path / "set"), old);
+  EXPECT_EQ(harness::filesUnder(directory.path / "set"), old);
   expectNothingLeftBut(directory, {"set"});
 }
 

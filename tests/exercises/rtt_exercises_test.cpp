@@ -28,31 +28,12 @@ harness::runResult shell(const harness::scratchDirectory& directory, const std::
   return harness::runIn(directory, "/bin/sh", {"-c", command});
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // The words of a line between blanks and tabs.
 std::vector<std::string> wordsOf(const std::string& line) {
   std::vector<std::string> out;
   std::stringstream in(line);
   for (std::string word; in >> word;) out.push_back(word);
   return out;
-}
-
-std::map<std::string, std::string> filesUnder(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files[fs::relative(entry.path(), folder).string()] = bytes.str();
-  }
-  return files;
 }
 
 // The value of an option in an options line.
@@ -87,7 +68,7 @@ TEST_P(rttSet, TablesPassRttExplainAndAgreeWithTheAnswers) {
   const harness::runResult made = harness::runIn(directory, rttExercises, arguments);
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   EXPECT_EQ(made.out + made.err, "");
-  const std::vector<std::string> answers = linesOf(directory.read("set/answers.tsv"));
+  const std::vector<std::string> answers = harness::linesOf(directory.read("set/answers.tsv"));
   ASSERT_EQ(answers.size(), 2 + 40 * each.samples);
   EXPECT_EQ(answers[1], "variant\trow\testimated_rtt\tdeviation\ttimeout");
   std::size_t answer = 2;
@@ -103,7 +84,8 @@ TEST_P(rttSet, TablesPassRttExplainAndAgreeWithTheAnswers) {
                                                             .append("/table.txt"));
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
     EXPECT_EQ(checked.err, "");
-    const std::vector<std::string> options = linesOf(directory.read("set/" + name + "/options"));
+    const std::vector<std::string> options =
+        harness::linesOf(directory.read("set/" + name + "/options"));
     ASSERT_EQ(options.size(), 1U);
     const std::vector<std::string> words = wordsOf(options[0]);
     EXPECT_EQ(optionValue(words, "--gain"), each.gain);
@@ -117,7 +99,8 @@ TEST_P(rttSet, TablesPassRttExplainAndAgreeWithTheAnswers) {
       EXPECT_TRUE(hasTwoDecimalsWithin(sample, 0.5, 8)) << options[0];
     }
     EXPECT_EQ(count, each.samples);
-    const std::vector<std::string> table = linesOf(directory.read("set/" + name + "/table.txt"));
+    const std::vector<std::string> table =
+        harness::linesOf(directory.read("set/" + name + "/table.txt"));
     ASSERT_EQ(table.size(), 2 + each.samples);
     for (std::size_t row = 1; row <= each.samples; ++row, ++answer) {
       const std::vector<std::string> cells = wordsOf(table[1 + row]);
@@ -145,7 +128,7 @@ TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
       harness::runIn(directory, rttExercises,
                      {"--count", "8", "--deviation-gain", "0.25", "--moodle", "one.xml", "first"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
-  const std::string optionsLine = linesOf(directory.read("first/answers.tsv")).at(0);
+  const std::string optionsLine = harness::linesOf(directory.read("first/answers.tsv")).at(0);
   ASSERT_TRUE(std::regex_match(optionsLine,
                                std::regex("# rtt-exercises --seed [0-9]+ --count 8 --gain 0.125 "
                                           "--deviation-gain 0.25 --samples 3")))
@@ -154,7 +137,8 @@ TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
   const harness::runResult again =
       shell(directory, "'" + rttExercises + "' " + options + " --moodle two.xml second");
   ASSERT_EQ(again.exitStatus, 0) << again.err;
-  EXPECT_EQ(filesUnder(directory.path / "first"), filesUnder(directory.path / "second"));
+  EXPECT_EQ(harness::filesUnder(directory.path / "first"),
+            harness::filesUnder(directory.path / "second"));
   EXPECT_EQ(directory.read("one.xml"), directory.read("two.xml"));
   const std::string seed = wordsOf(optionsLine).at(3);
   const std::string otherSeed = seed == "1" ? "2" : "1";
@@ -162,8 +146,8 @@ TEST(RttExercises, OptionsLineRemakesTheSetAndAnotherSeedDiffers) {
       harness::runIn(directory, rttExercises,
                      {"--count", "8", "--seed", otherSeed, "--deviation-gain", "0.25", "third"});
   ASSERT_EQ(other.exitStatus, 0) << other.err;
-  const auto first = filesUnder(directory.path / "first");
-  const auto third = filesUnder(directory.path / "third");
+  const auto first = harness::filesUnder(directory.path / "first");
+  const auto third = harness::filesUnder(directory.path / "third");
   for (const auto& [name, bytes] : third) {
     if (name.ends_with("options")) {
       EXPECT_NE(bytes, first.at(name)) << name;
@@ -202,7 +186,7 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
   EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/@type)"), "category");
   EXPECT_EQ(xpath(directory, "string(/quiz/question[1]/category/text)"),
             "$course$/Time-out variants");
-  const std::vector<std::string> answers = linesOf(directory.read("set/answers.tsv"));
+  const std::vector<std::string> answers = harness::linesOf(directory.read("set/answers.tsv"));
   static const std::regex braces("\\{([^{}]*)\\}");
   // A Timeout may have a second right value: the sum of the written cells.
   static const std::regex rule(
@@ -225,7 +209,8 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
       others.push_back(parts[3]);
     }
     ASSERT_EQ(values.size(), 12U);
-    const std::vector<std::string> table = linesOf(directory.read("set/" + name + "/table.txt"));
+    const std::vector<std::string> table =
+        harness::linesOf(directory.read("set/" + name + "/table.txt"));
     for (std::size_t row = 0; row < 4; ++row, ++answer) {
       std::stringstream line(answers.at(answer));
       std::vector<std::string> fields;
@@ -267,7 +252,7 @@ TEST(RttExercises, FolderThatIsNotEmptyIsRefusedUnlessForced) {
   const harness::runResult refused = harness::runIn(directory, rttExercises, {"set"});
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.err, "rtt-exercises: set: exists and is not empty (--force replaces it)\n");
-  EXPECT_EQ(filesUnder(directory.path / "set"),
+  EXPECT_EQ(harness::filesUnder(directory.path / "set"),
             (std::map<std::string, std::string>{{"keep", "x"}}));
   const harness::runResult forced =
       harness::runIn(directory, rttExercises, {"--force", "--count", "2", "set"});

@@ -40,27 +40,14 @@ std::string readGolden(const std::string& name) {
   return content.str();
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The explanation with every note cut off: what the trace held, byte for byte.
 std::string withoutNotes(const std::string& explained) {
-  std::vector<std::string> lines = linesOf(explained);
+  std::vector<std::string> lines = harness::linesOf(explained);
   for (std::string& line : lines) {
     const std::size_t note = line.find("\t# ");
     if (note != std::string::npos) line.erase(note);
   }
-  return joined(lines);
+  return harness::joinedLines(lines);
 }
 
 // A directory with the random-number file, where a simulator's trace is made and explained.
@@ -261,7 +248,7 @@ struct corruption {
 void PrintTo(const corruption& row, std::ostream* out) { *out << row.name; }
 
 std::string corrupted(const std::string& trace, const corruption& row) {
-  std::vector<std::string> lines = linesOf(trace);
+  std::vector<std::string> lines = harness::linesOf(trace);
   const auto at = static_cast<std::ptrdiff_t>(row.line - 1);
   switch (row.how) {
     case edit::replace: lines[row.line - 1] = row.text; break;
@@ -271,12 +258,12 @@ std::string corrupted(const std::string& trace, const corruption& row) {
     case edit::append: lines.push_back(row.text); break;
     case edit::cutInside: {
       lines.resize(row.line);
-      std::string text = joined(lines);
+      std::string text = harness::joinedLines(lines);
       text.resize(text.size() - 1 - lines.back().size() / 2);
       return text;
     }
   }
-  return joined(lines);
+  return harness::joinedLines(lines);
 }
 
 class ExplainCorruptedTrace : public testing::TestWithParam<corruption> {};
@@ -292,9 +279,9 @@ TEST_P(ExplainCorruptedTrace, FailsAtTheLineWithTheLineDue) {
     EXPECT_EQ(run.err,
               "backoff-explain: trace:" + std::to_string(row.line) + ": " + row.message + "\n");
     // The lines before it are explained.
-    std::vector<std::string> before = linesOf(trace);
+    std::vector<std::string> before = harness::linesOf(trace);
     before.resize(row.line - 1);
-    EXPECT_EQ(withoutNotes(run.out), joined(before));
+    EXPECT_EQ(withoutNotes(run.out), harness::joinedLines(before));
   }
 }
 
@@ -450,16 +437,16 @@ TEST_P(ExplainStudentMistake, GetsTheLineAndTheReason) {
   const studentMistake& row = GetParam();
   workshop shop(row.numbers);
   const std::string real = row.program == &trace6 ? handTrace6 : shop.traceOf(*row.program);
-  const std::string printed = joined(row.printed(linesOf(real)));
+  const std::string printed = harness::joinedLines(row.printed(harness::linesOf(real)));
   for (const char* comparison : {"--exact", "--numbers=Lumaro_part1_rn.txt"}) {
     SCOPED_TRACE(comparison);
     harness::runResult run = shop.explain({comparison, row.program->name}, printed);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err,
               "backoff-explain: trace:" + std::to_string(row.line) + ": " + row.message + "\n");
-    std::vector<std::string> before = linesOf(printed);
+    std::vector<std::string> before = harness::linesOf(printed);
     before.resize(row.line - 1);
-    EXPECT_EQ(withoutNotes(run.out), joined(before));
+    EXPECT_EQ(withoutNotes(run.out), harness::joinedLines(before));
     harness::runResult partial =
         shop.explain({comparison, "--partial", row.program->name}, printed);
     EXPECT_EQ(partial.exitStatus, row.cutShort ? 0 : 1) << partial.err;
@@ -682,12 +669,12 @@ INSTANTIATE_TEST_SUITE_P(
 // worked example's fifth and sixth successes typed by hand are right.
 TEST(ExplainStudentMistake, MarkersTypedByHandAreJudgedAsWritten) {
   workshop shop(workedExample);
-  std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
+  std::vector<std::string> lines = harness::linesOf(shop.traceOf(pt1b));
   lines[36] = "    Station 5 Success!  <==== Solution Part1b";
   lines[57] = "    Station 2 Success!    <==== Solution Part1b";
-  harness::runResult run = shop.explain({pt1b.name}, joined(lines));
+  harness::runResult run = shop.explain({pt1b.name}, harness::joinedLines(lines));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(withoutNotes(run.out), joined(lines));
+  EXPECT_EQ(withoutNotes(run.out), harness::joinedLines(lines));
 }
 
 // --- A run that stops at a word of the random-number file ---
@@ -746,7 +733,7 @@ INSTANTIATE_TEST_SUITE_P(
 // blanks, CR LF line ends.
 std::string typedByHand(const std::string& trace) {
   std::string typed;
-  for (const std::string& line : linesOf(trace)) {
+  for (const std::string& line : harness::linesOf(trace)) {
     std::string spaced;
     for (char c : line) spaced += c == '\t' ? std::string("    ") : std::string(1, c);
     const std::size_t colon = spaced.find(": ");
@@ -763,7 +750,7 @@ TEST(ExplainAsWritten, RunsOfBlanksTrailingBlanksAndCarriageReturnsAreIgnored) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // Each line as it came, the note before its CR.
-  const std::vector<std::string> lines = linesOf(run.out);
+  const std::vector<std::string> lines = harness::linesOf(run.out);
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[2],
             "    Station 0:  backing off to slot 2  collisions: 1  \t# slot 0, collision 1, "
@@ -819,7 +806,7 @@ TEST(ExplainNotesCutOff, BySedGivesTheTraceBack) {
   workshop shop(workedExample);
   const std::string real = shop.traceOf(pt1ab);
   std::string crlf;
-  for (const std::string& line : linesOf(real)) crlf += line + "\r\n";
+  for (const std::string& line : harness::linesOf(real)) crlf += line + "\r\n";
   const std::pair<const simulator*, std::string> traces[] = {
       {&pt1ab, real}, {&pt1ab, crlf}, {&pt1b, typedByHand(shop.traceOf(pt1b))}};
   for (const auto& [program, trace] : traces) {
@@ -854,9 +841,9 @@ TEST(ExplainAsWritten, LastLineWithoutItsNewline) {
 
 TEST(ExplainAsWritten, HyphenLinesMustStayWhole) {
   workshop shop(workedExample);
-  std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
+  std::vector<std::string> lines = harness::linesOf(shop.traceOf(pt1b));
   lines[8] = std::string(49, '-');
-  harness::runResult run = shop.explain({pt1b.name}, joined(lines));
+  harness::runResult run = shop.explain({pt1b.name}, harness::joinedLines(lines));
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.err.starts_with("backoff-explain: trace:9: expected \"-----")) << run.err;
 }
@@ -952,11 +939,12 @@ TEST(ExplainBadTrace, MissingTraceFile) {
 
 TEST(ExplainStoppedTrace, IsExplainedUpToItsLastLineAndSaysSo) {
   workshop shop(workedExample);
-  std::vector<std::string> lines = linesOf(shop.traceOf(pt1b));
+  std::vector<std::string> lines = harness::linesOf(shop.traceOf(pt1b));
   lines.resize(25);
-  harness::runResult run = shop.explain({"--exact", "--partial", pt1b.name}, joined(lines));
+  harness::runResult run =
+      shop.explain({"--exact", "--partial", pt1b.name}, harness::joinedLines(lines));
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(withoutNotes(run.out), joined(lines));
+  EXPECT_EQ(withoutNotes(run.out), harness::joinedLines(lines));
   EXPECT_EQ(run.err,
             "backoff-explain: trace: the trace stops after line 25, before the end of the run; "
             "every line up to there follows the rules\n");
@@ -972,7 +960,7 @@ TEST(ExplainStoppedTrace, EndlessTraceThroughPipes) {
       directory, "/bin/sh",
       {"-c", "'" + trace5.path + "' | '" + explainer + "' backoff-trace5 | head -n 20000"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(linesOf(run.out).size(), 20000u);
+  EXPECT_EQ(harness::linesOf(run.out).size(), 20000u);
   traceCheck::checkResult check =
       traceCheck::checkTrace(withoutNotes(run.out), file.numbers, traceCheck::backoffTrace5,
                              traceCheck::traceEnd::atAnyLine);
@@ -1007,8 +995,8 @@ TEST(ExplainBrief, MarksEachTraceWithOneLine) {
   const std::string right = shop.traceOf(pt1b);
   const harness::scratchDirectory& directory = shop.directory;
   directory.write("right", right);
-  directory.write("slip", joined(replaced(linesOf(right), 18, slipLine)));
-  directory.write("cut", joined(firstLines(linesOf(right), 25)));
+  directory.write("slip", harness::joinedLines(replaced(harness::linesOf(right), 18, slipLine)));
+  directory.write("cut", harness::joinedLines(firstLines(harness::linesOf(right), 25)));
   directory.write("empty", "");
   directory.write("long", std::string(1 << 20, '-') + "\n");
   directory.write("a\nb", right);
@@ -1045,7 +1033,7 @@ TEST(ExplainBrief, AllRightIsExitStatusZero) {
   directory.write(harness::randomNumberFile, workedExample);
   const std::string right = harness::runIn(directory, pt1ab.path).out;
   directory.write("right", right);
-  directory.write("cut", joined(firstLines(linesOf(right), 25)));
+  directory.write("cut", harness::joinedLines(firstLines(harness::linesOf(right), 25)));
   const harness::runResult run = harness::runIn(
       directory, "/bin/sh",
       {"-c", "rm Lumaro_part1_rn.txt && '" + explainer +
@@ -1062,9 +1050,9 @@ TEST(ExplainBrief, ExhaustedNumbersAreNoMessage) {
   const std::string right = shop.traceOf(pt1b);
   shop.directory.write("right", right);
   shop.directory.write(
-      "late",
-      joined(replaced(linesOf(right), 36, "\tStation 5: backing off to slot 11  collisions: 3")));
-  shop.directory.write("cut", joined(firstLines(linesOf(right), 36)));
+      "late", harness::joinedLines(replaced(harness::linesOf(right), 36,
+                                            "\tStation 5: backing off to slot 11  collisions: 3")));
+  shop.directory.write("cut", harness::joinedLines(firstLines(harness::linesOf(right), 36)));
   const harness::runResult run =
       mark(shop.directory, {"--partial", "pt1b-solver"}, {"right", "late", "cut"});
   EXPECT_EQ(run.exitStatus, 1);
@@ -1126,9 +1114,9 @@ TEST(ExplainBrief, ReadmeLoopMarksAClass) {
   directory.write(harness::randomNumberFile, otherNumbers);
   directory.write("traces/alice.txt", harness::runIn(directory, pt1b.path).out);
   directory.write(harness::randomNumberFile, workedExample);
-  directory.write("traces/bob.txt",
-                  joined(replaced(linesOf(harness::runIn(directory, pt1b.path).out), 18,
-                                  "\tStation 0: backing off to slot 5  collisions: 2")));
+  directory.write("traces/bob.txt", harness::joinedLines(replaced(
+                                        harness::linesOf(harness::runIn(directory, pt1b.path).out),
+                                        18, "\tStation 0: backing off to slot 5  collisions: 2")));
   directory.write("class.txt", "alice 001\nbob 002\ncarol 002\n");
   const std::string binaries = std::filesystem::path(explainer).parent_path().string();
   const harness::runResult run =
@@ -1264,7 +1252,7 @@ TEST(ExplainPage, RightTraceGivesEverySlotAndTheChart) {
   EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 0U);
   EXPECT_NE(run.page.out.find("<body data-step=\"0\" data-step-name=\"slot\""), std::string::npos);
   // Every note of the text explanation is on the page, as it is printed.
-  for (const std::string& line : linesOf(run.text.out)) {
+  for (const std::string& line : harness::linesOf(run.text.out)) {
     const std::size_t note = line.find("\t# ");
     if (note == std::string::npos) continue;
     EXPECT_NE(run.page.out.find("\t# " + line.substr(note + 3)), std::string::npos) << line;

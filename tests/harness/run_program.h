@@ -69,4 +69,13 @@ runResult runUntilStopped(const scratchDirectory& directory, const std::string& 
 // Reads a file of the source tree's golden outputs (tests/golden/NAME) whole.
 std::string golden(const std::string& name);
 
+// The lines of a text, without their newlines.
+std::vector<std::string> linesOf(const std::string& text);
+
+// The lines, each followed by a newline.
+std::string joinedLines(const std::vector<std::string>& lines);
+
+// Every regular file under folder, by its path relative to folder, with its bytes.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder);
+
 }  // namespace harness

@@ -62,19 +62,6 @@ harness::runResult explain(const std::string& name, const std::string& content,
   return harness::runIn(directory, program, arguments);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> found;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) found.push_back(line);
-  return found;
-}
-
-std::string joinedLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The table with the notes taken away, as sed 's/\t# [^\r]*//' takes them: what follows the first
 // tab-#-blank of each line, up to a CR before the newline.
 std::string withoutNotes(const std::string& explained) {
@@ -108,9 +95,9 @@ std::string withCell(const std::string& line, std::size_t cell, const std::strin
 
 std::string withLineCell(const std::string& table, std::size_t lineIndex, std::size_t cell,
                          const std::string& text) {
-  std::vector<std::string> lines = linesOf(table);
+  std::vector<std::string> lines = harness::linesOf(table);
   lines[lineIndex] = withCell(lines[lineIndex], cell, text);
-  return joinedLines(lines);
+  return harness::joinedLines(lines);
 }
 
 // --- The tables of other parameter sets, computed here ---------------------------------------
@@ -379,14 +366,14 @@ TEST_P(HandTable, IsRight) {
 // or shorter it makes the table.
 TEST_P(HandTable, SlipIsNamedOnce) {
   const handCase& c = GetParam();
-  const std::vector<std::string> right = linesOf(handTable(c.table));
+  const std::vector<std::string> right = harness::linesOf(handTable(c.table));
   for (const int row : {1, 2, 5}) {
     for (const int64_t slip : {-3000, -7, 5, 2500}) {
       handParameters slipped = c.table;
       slipped.slipRow = row;
       slipped.slip = slip;
       const std::string table = handTable(slipped);
-      const std::vector<std::string> lines = linesOf(table);
+      const std::vector<std::string> lines = harness::linesOf(table);
       const std::size_t line = static_cast<std::size_t>(row) + 2;
       const harness::runResult run = explain("mine.txt", table, c.options);
       SCOPED_TRACE("slip " + std::to_string(slip) + " in row " + std::to_string(row) + ", " +
@@ -500,12 +487,12 @@ TEST(OtherParameters, TableEndsAtRow999) {
   const std::string table = exactTableOf(set);
   const std::vector<std::string> options = {"--gain",      "0.125", "--deviation", "0.5",
                                             "--threshold", "0",     "--exact"};
-  ASSERT_EQ(linesOf(table).size(), 1001U);
+  ASSERT_EQ(harness::linesOf(table).size(), 1001U);
   const harness::runResult run = explain("long.txt", table, options);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 0);
   const harness::runResult longer =
-      explain("long.txt", table + linesOf(table).back() + "\n",
+      explain("long.txt", table + harness::linesOf(table).back() + "\n",
               {"--threshold", "0", "--gain", "0.125", "--deviation", "0.5"});
   EXPECT_EQ(longer.exitStatus, 1);
   EXPECT_EQ(longer.err,
@@ -521,14 +508,15 @@ struct structureCase {
 };
 
 std::string realLines(const std::string& name, std::size_t first, std::size_t count) {
-  const std::vector<std::string> lines = linesOf(realTable(name));
+  const std::vector<std::string> lines = harness::linesOf(realTable(name));
   const auto begin = lines.begin() + static_cast<std::ptrdiff_t>(first);
-  return joinedLines(std::vector<std::string>(begin, begin + static_cast<std::ptrdiff_t>(count)));
+  return harness::joinedLines(
+      std::vector<std::string>(begin, begin + static_cast<std::ptrdiff_t>(count)));
 }
 
 std::vector<structureCase> structureCases() {
   const std::string p3a = realTable("P3A.txt");
-  const std::vector<std::string> lines = linesOf(p3a);
+  const std::vector<std::string> lines = harness::linesOf(p3a);
   std::vector<std::string> skipped = lines;
   skipped.erase(skipped.begin() + 4);
   std::vector<std::string> short5 = lines;
@@ -542,7 +530,7 @@ std::vector<structureCase> structureCases() {
       {"OnlyRowZero", realLines("P3A.txt", 0, 2),
        "P3A.txt:3: the table stops at row 0; row 1 is due"},
       {"OnlyHeader", realLines("P3A.txt", 0, 1), "P3A.txt:2: the table ends before its row 0"},
-      {"WrongNumberOfCells", joinedLines(short5), "P3A.txt:4: expected 6 cells, found 5"},
+      {"WrongNumberOfCells", harness::joinedLines(short5), "P3A.txt:4: expected 6 cells, found 5"},
       // Row 3 numbered 4: the number is wrong once, and row 4 after it is right again.
       {"RowNumberOutOfSequence", withLineCell(p3a, 4, 0, "4"),
        "P3A.txt:5: Iteration: expected 3, found 4: the row after row 2"},
@@ -592,7 +580,7 @@ TEST(Structure, EndIsJudgedFromTheTimeoutAsWritten) {
 // blank lines; the notes keep the CR where it was.
 TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
   std::string typed;
-  for (const std::string& line : linesOf(realTable("P3C.txt"))) {
+  for (const std::string& line : harness::linesOf(realTable("P3C.txt"))) {
     std::string spaced;
     for (const char c : line) spaced += c == '\t' ? std::string("  ") : std::string(1, c);
     typed += spaced + "\r\n";
@@ -638,7 +626,7 @@ struct exactCase {
 
 std::vector<exactCase> exactCases() {
   const std::string p3c = realTable("P3C.txt");
-  const std::vector<std::string> lines = linesOf(p3c);
+  const std::vector<std::string> lines = harness::linesOf(p3c);
   std::vector<std::string> spaced = lines;
   spaced[3] = withCell(spaced[3], 1, " 1.0000");
   std::vector<std::string> crlf = lines;
@@ -655,7 +643,7 @@ std::vector<exactCase> exactCases() {
            "\"2\\t\\t\\t\\t1.0000        \\t\\t2.6875      \\t\\t1.4063 \\t\\t-2.2500       "
            "\\t8.3125\": Deviation: 1.4063 rounds the tie 1.40625 away from the even digit; "
            "rtt-table's ties go to the even digit, 1.4062"},
-      {"Blanks", joinedLines(spaced),
+      {"Blanks", harness::joinedLines(spaced),
        "P3C.txt:4: expected " + row2 + ", found " +
            "\"2\\t\\t\\t\\t 1.0000        \\t\\t2.6875      \\t\\t1.4062 \\t\\t-2.2500       "
            "\\t8.3125\": the cells are right, but rtt-table separates them with other blanks "
@@ -664,7 +652,7 @@ std::vector<exactCase> exactCases() {
        "P3C.txt:3: expected " + row1 + ", found " +
            "\"1\\t\\t\\t\\t1.0000        \\t\\t3.250      \\t\\t1.1250 \\t\\t-3.0000       "
            "\\t7.7500\": EstimatedRTT: rtt-table writes four decimals, 3.2500"},
-      {"CarriageReturn", joinedLines(crlf),
+      {"CarriageReturn", harness::joinedLines(crlf),
        "P3C.txt:3: expected " + row1 + ", found " +
            "\"1\\t\\t\\t\\t1.0000        \\t\\t3.2500      \\t\\t1.1250 \\t\\t-3.0000       "
            "\\t7.7500\\r\": rtt-table ends its lines with a newline alone, without a CR"},
@@ -820,7 +808,7 @@ TEST(NotesCutOff, BySedGiveTheTableBack) {
   const std::string recipe = "sed 's/\\t# [^\\r]*//'";
   EXPECT_NE(sourceFile("../../README.md").find("`" + recipe + "`"), std::string::npos);
   std::string crlf;
-  for (const std::string& line : linesOf(realTable("P3C.txt"))) crlf += line + "\r\n";
+  for (const std::string& line : harness::linesOf(realTable("P3C.txt"))) crlf += line + "\r\n";
   const std::string command = "'" + program + "' P3C.txt | " + recipe;
   for (const std::string& table : {realTable("P3C.txt"), crlf}) {
     const harness::scratchDirectory directory;
@@ -962,12 +950,13 @@ TEST(ExplainTablePage, RealTablesGiveARowPerStepAndThePlot) {
     EXPECT_EQ(page.err, text.err);
     EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>\n"));
     // A step per row, row 0 with the header.
-    EXPECT_EQ(occurrences(page.out, "<section class=\"step\""), linesOf(text.out).size() - 1);
+    EXPECT_EQ(occurrences(page.out, "<section class=\"step\""),
+              harness::linesOf(text.out).size() - 1);
     EXPECT_EQ(occurrences(page.out, "<svg "), 1U);
     EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 0U);
     EXPECT_NE(page.out.find("data-step-name=\"row\" data-mark=\"data-iteration\""),
               std::string::npos);
-    for (const std::string& line : linesOf(text.out)) {
+    for (const std::string& line : harness::linesOf(text.out)) {
       const std::size_t note = line.find("\t# ");
       if (note != std::string::npos) {
         EXPECT_NE(page.out.find(asOnThePage(line.substr(note))), std::string::npos) << line;
@@ -998,8 +987,8 @@ TEST(ExplainTablePage, SlipOpensAtItsRowWithTheSameMessages) {
 
 TEST(ExplainTablePage, TableThatStopsEarlySaysWhereItEnds) {
   const harness::scratchDirectory directory;
-  const std::vector<std::string> lines = linesOf(realTable("P3A.txt"));
-  directory.write("P3A.txt", joinedLines({lines.begin(), lines.begin() + 5}));
+  const std::vector<std::string> lines = harness::linesOf(realTable("P3A.txt"));
+  directory.write("P3A.txt", harness::joinedLines({lines.begin(), lines.begin() + 5}));
   const harness::runResult text = harness::runIn(directory, program, {"P3A.txt"});
   const harness::runResult page = harness::runIn(directory, program, {"--html", "P3A.txt"});
   EXPECT_EQ(page.exitStatus, 1);
