@@ -13,6 +13,7 @@
 
 #include "failure.h"
 #include "output.h"
+#include "utf8_character.h"
 
 namespace commandLine {
 namespace {
@@ -60,21 +61,9 @@ bool reportOutOfMemoryFromStart() {
 // it is: 1 for a printable ASCII byte, the length of a UTF-8 character other than a control
 // character (U+0080 to U+009F); 0 for a control character or a byte that starts no character.
 std::size_t shownCharacterLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80U) return lead >= 0x20U && lead != 0x7FU ? 1 : 0;
-  const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC2U ? 2 : 0;
-  if (length == 0 || lead > 0xF4U || text.size() < length) return 0;
-  uint32_t code = lead & (0x7FU >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0U) != 0x80U) return 0;
-    code = (code << 6U) | (byte & 0x3FU);
-  }
-  constexpr std::array<uint32_t, 5> shortest = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < shortest[length] || code > 0x10FFFFU || (code >= 0xD800U && code <= 0xDFFFU)) {
-    return 0;
-  }
-  return code <= 0x9FU ? 0 : length;
+  const utf8::character first = utf8::firstCharacter(text);
+  const bool control = first.code < 0x20U || (first.code >= 0x7FU && first.code <= 0x9FU);
+  return control ? 0 : first.length;
 }
 
 // A byte as $'...' writes it: \n and the other letter escapes, else three octal digits.

@@ -1,5 +1,7 @@
 #include "svg_writer.h"
 
+#include "utf8_character.h"
+
 namespace svg {
 namespace {
 
@@ -13,27 +15,15 @@ void appendAttributes(document& out, attributes list) {
 // What stands for a byte that XML cannot hold: U+FFFD, the replacement character.
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-bool continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
-
 // The length of the UTF-8 character that starts text, or 0 when it starts with none that an
 // XML document may hold: a control character other than tab, newline and carriage return, a
-// byte that starts no character, an overlong form, a surrogate, U+FFFE, U+FFFF, or a
-// character beyond U+10FFFF.
+// byte that starts no well-formed character, U+FFFE or U+FFFF.
 std::size_t characterLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80U) return lead >= 0x20U || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
-  const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC2U ? 2 : 0;
-  if (length == 0 || lead > 0xF4U || text.size() < length) return 0;
-  uint32_t code = lead & (0x7FU >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!continuation(byte)) return 0;
-    code = (code << 6U) | (byte & 0x3FU);
+  const utf8::character first = utf8::firstCharacter(text);
+  if (first.code < 0x20U && first.code != '\t' && first.code != '\n' && first.code != '\r') {
+    return 0;
   }
-  constexpr uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < shortest[length] || code > 0x10FFFFU) return 0;
-  if ((code >= 0xD800U && code <= 0xDFFFU) || code == 0xFFFEU || code == 0xFFFFU) return 0;
-  return length;
+  return first.code == 0xFFFEU || first.code == 0xFFFFU ? 0 : first.length;
 }
 
 }  // namespace
