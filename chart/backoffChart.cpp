@@ -78,9 +78,6 @@ int main(int argc, char* argv[]) {
   const chartRequest request = parseArguments(argc, argv);
   const chart::windowRead read = chart::readWindow(request.trace, request.window);
   contention::put(request.svg ? chart::svgChart(read.chart) : chart::textChart(read.chart));
-  if (!read.stopNote.empty()) {
-    contention::flushOutput();
-    contention::warn(read.stopNote);
-  }
+  if (!read.stopNote.empty()) commandLine::reportAt(read.traceName, read.stopLine, read.stopNote);
   return contention::finishOutput();
 }

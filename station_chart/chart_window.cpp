@@ -54,8 +54,7 @@ std::string stopNote(stopPoint stop, const slotRecord& last, bool withinLine) {
     case stopPoint::afterSlot:
     case stopPoint::afterHyphens: where += "after the whole " + slot; break;
   }
-  return commandLine::quotedName(input.name) + ":" + std::to_string(input.lineNumber) +
-         ": the trace stops " + where;
+  return "the trace stops " + where;
 }
 
 }  // namespace
@@ -108,6 +107,8 @@ windowRead readWindow(const std::string& path, const slotWindow& window) {
     if ((stop != stopPoint::afterSlot || withinLine) && stop != stopPoint::beforeAnySlot &&
         !windowWhole) {
       read.stopNote = stopNote(stop, into.trace.finished, withinLine);
+      read.traceName = input.name;
+      read.stopLine = input.lineNumber;
     }
   }
   into.chart.stations = into.trace.stationsSeen;

@@ -39,9 +39,12 @@ struct chartSlots {
 // The window as read, and where the trace stops when it stops early.
 struct windowRead {
   chartSlots chart;
-  // "FILE:LINE: the trace stops ..." when the trace stops before the window's end anywhere but
-  // after a slot closer, where the programs' traces end; empty otherwise.
+  // "the trace stops ..." when the trace stops before the window's end anywhere but after a
+  // slot closer, where the programs' traces end; empty otherwise. It is said of line stopLine
+  // of the trace named traceName.
   std::string stopNote;
+  std::string traceName;
+  int64_t stopLine;
 };
 
 // The slots of a window collected from a trace handed in line by line.
