@@ -69,16 +69,21 @@ std::vector<int32_t> numbersOf(std::string_view text) {
   return numbers;
 }
 
-// Formats every note and keeps the count of explained lines.
+// Formats every note and keeps the count of explained lines. As a person writes a trace, its
+// last line may lack its newline and still be whole; byte for byte it is cut.
 class formattedNotes : public explanationSink {
  public:
+  explicit formattedNotes(lineComparison comparison) : comparison(comparison) {}
   void explain(const traceLine& line, const lineNote& note) override {
-    require(line.endsWithNewline && !line.tooLong, "an explained line is whole");
+    require(!line.tooLong, "an explained line is not too long");
+    require(line.endsWithNewline || comparison == lineComparison::asWritten,
+            "a line without its newline is explained only as written");
     const char* end = appendNote(room.data(), note);
     require(end >= room.data() && end + contention::numberRoom <= room.data() + room.size(),
             "a note fits noteRoom");
     ++explained;
   }
+  lineComparison comparison;
   std::array<char, noteRoom> room{};
   int64_t explained = 0;
 };
@@ -100,15 +105,19 @@ replayed replayIn(std::string_view trace, const numberFile& file, const tracePro
                   const replayOptions& options) {
   stringLines lines(trace);
   listedNumbers taken(file.numbers, file.endsWithBadWord ? badWordMessage : "");
-  formattedNotes sink;
+  formattedNotes sink(options.comparison);
   replayResult result = replayTrace(program, lines, taken, sink, options);
   return {result, sink.explained};
 }
 
-// The first lineCount lines of the trace, with their newlines.
+// The first lineCount lines of the trace, with their newlines; the last line of the trace may
+// have none.
 std::string_view firstLines(std::string_view trace, int64_t lineCount) {
   std::size_t end = 0;
-  for (int64_t i = 0; i < lineCount; ++i) end = trace.find('\n', end) + 1;
+  for (int64_t i = 0; i < lineCount && end < trace.size(); ++i) {
+    const std::size_t newline = trace.find('\n', end);
+    end = newline == std::string_view::npos ? trace.size() : newline + 1;
+  }
   return trace.substr(0, end);
 }
 
