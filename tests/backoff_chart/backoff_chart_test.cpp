@@ -124,7 +124,7 @@ struct goldenChart {
   const char* name;
   std::string trace;
   std::vector<std::string> arguments;
-  const char* expected;  // relative to tests/chart
+  const char* expected;  // relative to tests/backoff_chart
 };
 
 class GoldenChart : public testing::TestWithParam<goldenChart> {};

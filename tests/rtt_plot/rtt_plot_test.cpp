@@ -35,7 +35,7 @@ void writeGoldenTables(const harness::scratchDirectory& directory) {
 struct goldenPlot {
   const char* name;
   std::vector<std::string> arguments;
-  const char* expected;  // relative to tests/plot
+  const char* expected;  // relative to tests/rtt_plot
 };
 
 class GoldenPlot : public testing::TestWithParam<goldenPlot> {};

@@ -1,7 +1,5 @@
 // The checker catches faults: small traces written out by hand pass it, and each deliberate
 // corruption of them is reported at the line where the trace first breaks a rule.
-#include "trace_checker.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "failure.h"
 #include "line_notes.h"
+#include "trace_checker.h"
 
 namespace contention {
 const char* const programName = "trace_checker_test";

@@ -1,8 +1,6 @@
 // The marking of many files that backoff-explain and rtt-explain share, on checks that the
 // programs cannot be made to give: a check ended by a signal, one that fails without a
 // message, a message that does not name its file, one without end.
-#include "file_marking.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "file_marking.h"
 
 namespace contention {
 const char* const programName = "file_marking_test";

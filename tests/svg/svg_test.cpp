@@ -1,12 +1,12 @@
 // Unit tests of the SVG writer's fixed formats: numbers never depend on the locale or on how
 // a float would print, and every text is escaped for XML.
-#include "svg_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "svg_writer.h"
 
 namespace {
 

@@ -7,13 +7,8 @@
 #include <map>
 #include <random>
 
-#include "failure.h"
 #include "generator_backoff.h"
 #include "pending_slot_counts.h"
-
-namespace contention {
-const char* const programName = "generator_draw_test";
-}
 
 namespace {
 

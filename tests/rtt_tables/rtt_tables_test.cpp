@@ -1,7 +1,5 @@
 // The cells of a time-out table's line: numbers kept at the precision they are written in,
 // the bounds that keep them exact, and the separators of rtt-table's and a person's lines.
-#include "table_cells.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "table_cells.h"
 
 // The library reports through the program's name; this test reports nothing itself.
 namespace contention {
