@@ -1,0 +1,291 @@
+// The core of the replay: taking and comparing lines, the lines every trace holds, the numbers
+// of the file and the faults.
+#include "replay_core.h"
+
+#include "line_notes.h"
+#include "line_text.h"
+#include "output.h"
+
+namespace traceCheck::replayCore {
+namespace {
+
+std::string reasonOf(const dueLine& due) {
+  return due.note != nullptr ? noteText(*due.note) : std::string(due.why);
+}
+
+bool lookAhead(replay& run) {
+  if (!run.hasNext && !run.atEnd) {
+    run.hasNext = run.lines.next(run.next);
+    run.atEnd = !run.hasNext;
+  }
+  return run.hasNext;
+}
+
+// "success 5 of 6 in slot 26; the run goes on to the sixth"
+std::string successesSoFar(const replay& run) {
+  const int32_t toEnd = run.program.stationsExamined;
+  if (run.successesTaken == 0) {
+    return "slot " + std::to_string(run.slotExamined) +
+           ", no success yet; the run goes on to the " + ordinalWord(toEnd) + " success";
+  }
+  std::string text = "success " + std::to_string(run.successesTaken) + " of " +
+                     std::to_string(toEnd) + " in slot " + std::to_string(run.lastSuccessSlot);
+  if (run.runEnding) return text + "; a line of hyphens and an empty line end the run";
+  if (run.slotExamined > run.lastSuccessSlot) {
+    text += ", now slot " + std::to_string(run.slotExamined);
+  }
+  return text + "; the run goes on to the " + ordinalWord(run.successesTaken + 1);
+}
+
+// Where the run stands when the trace ends too soon.
+std::string whereTheRunStands(const replay& run) {
+  switch (run.program.kind) {
+    case traceKind::slotTrace:
+    case traceKind::reportedTrace: return successesSoFar(run);
+    case traceKind::finalReport: return run.reportDue;
+    case traceKind::generatorTrace: break;
+  }
+  const std::string slot = std::to_string(run.slotExamined);
+  if (run.runEnding) {
+    return "the first success, in slot " + slot +
+           ", ends the run after a line of hyphens and an empty line";
+  }
+  if (runsWithoutEnd(run.program)) return "slot " + slot + "; the run has no end of its own";
+  const std::string lastSlot = std::to_string(run.program.slotLimit - 1);
+  return "no success in slots 0 to " + slot +
+         "; the run goes on to its first success or to the end of slot " + lastSlot;
+}
+
+[[noreturn]] void traceEndsWhereDue(const replay& run, const dueLine& due) {
+  if (mayStopHere(run)) throw traceStopped{};
+  if (run.lineNumber == 0) faultAt(1, due, "an empty trace");
+  faultAt(run.lineNumber + 1, due, "the end of the trace", whereTheRunStands(run));
+}
+
+// The next line, looked at but not taken, as a message shows it.
+std::string nextLineFound(const replay& run) {
+  return run.next.tooLong ? std::string("a line longer than any of a trace")
+                          : quoted(run.next.text);
+}
+
+// What a line that holds the words and numbers due, but not its blanks, is told instead of the
+// note, whose arithmetic it already follows.
+constexpr std::string_view blanksOnlyReason =
+    "only the blanks differ: a blank or tab is missing where the line due has one, or stands "
+    "where it has none";
+
+constexpr std::string_view leadingZerosReason =
+    "a number is written with a leading zero, which the programs never write";
+
+constexpr std::string_view exactBlanksReason =
+    "only runs of blanks and tabs, trailing blanks or a CR differ, and lines are compared byte "
+    "for byte";
+
+formDifference formDifferenceOf(replay& run, std::string_view found, std::string_view expected) {
+  formDifference difference{};
+  difference.sameAsWritten = asWritten(found, textPart::wholeLine, run.foundRoom) ==
+                             asWritten(expected, textPart::wholeLine, run.expectedRoom);
+  const std::string_view foundWords = withoutBlanks(found, run.foundRoom);
+  const std::string_view expectedWords = withoutBlanks(expected, run.expectedRoom);
+  difference.blanksOnly = foundWords == expectedWords;
+  difference.leadingZerosOnly = withoutLeadingZeros(foundWords, run.partRoom) == expectedWords;
+  return difference;
+}
+
+std::string_view withoutCarriageReturn(std::string_view text) {
+  return text.ends_with('\r') ? text.substr(0, text.size() - 1) : text;
+}
+
+constexpr std::string_view closerReason =
+    "the slot's stations are done: a line of hyphens and an empty line close it";
+
+}  // namespace
+
+[[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found, std::string reason) {
+  throw faultFound{{line, due.isLine ? quoted(due.text) : std::string(due.text), std::move(found),
+                    std::move(reason)}};
+}
+
+[[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found) {
+  faultAt(line, due, std::move(found), reasonOf(due));
+}
+
+bool atTraceEnd(replay& run) { return !lookAhead(run); }
+
+bool mayStopHere(const replay& run) {
+  return (run.options.end == traceEnd::stoppedEarly && run.cutAllowedHere) ||
+         (run.options.end == traceEnd::atAnyLine && run.lineNumber > 0);
+}
+
+std::string foundText(const traceLine& line) {
+  if (line.endsWithNewline) return quoted(line.text);
+  return quoted(line.text) + " with no end of line: the trace is cut inside it";
+}
+
+traceLine takeLine(replay& run, const dueLine& due, bool cutAllowedAfter) {
+  if (!lookAhead(run)) traceEndsWhereDue(run, due);
+  run.hasNext = false;
+  ++run.lineNumber;
+  const traceLine line = run.next;
+  if (line.tooLong) {
+    faultAt(run.lineNumber, due,
+            "a line longer than " + std::to_string(longestLine) + " bytes, which no trace holds");
+  }
+  if (!line.endsWithNewline && run.options.comparison == lineComparison::exact) {
+    faultAt(run.lineNumber, due, foundText(line));
+  }
+  run.cutAllowedHere = cutAllowedAfter;
+  return line;
+}
+
+bool sameLine(replay& run, std::string_view found, std::string_view expected) {
+  if (found == expected) return true;
+  if (run.options.comparison == lineComparison::exact) return false;
+  return asWritten(found, textPart::wholeLine, run.foundRoom) ==
+         asWritten(expected, textPart::wholeLine, run.expectedRoom);
+}
+
+std::string_view reasonOfDifference(const replay& run, formDifference difference) {
+  if (difference.sameAsWritten && run.options.comparison == lineComparison::exact) {
+    return exactBlanksReason;
+  }
+  if (difference.blanksOnly) return blanksOnlyReason;
+  if (difference.leadingZerosOnly) return leadingZerosReason;
+  return {};
+}
+
+[[noreturn]] void wrongLine(const replay& run, dueLine due, const traceLine& found,
+                            formDifference difference) {
+  const std::string_view reason = reasonOfDifference(run, difference);
+  if (!reason.empty()) {
+    due.why = reason;
+    due.note = nullptr;
+  }
+  faultAt(run.lineNumber, due, foundText(found));
+}
+
+void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
+                std::string_view why, const wrongLineReasons& reasons) {
+  const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
+  const traceLine line = takeLine(run, due, cutAllowedAfter);
+  if (!reasons.otherForm.empty() && withoutCarriageReturn(line.text) == reasons.otherForm) {
+    faultAt(run.lineNumber, due, foundText(line), std::string(reasons.otherFormReason));
+  }
+  if (!sameLine(run, line.text, expected)) {
+    const formDifference difference = formDifferenceOf(run, line.text, expected);
+    if (reasons.reasonOf != nullptr && reasonOfDifference(run, difference).empty()) {
+      // The reason may build lines of its own in run.expected, where the line due is.
+      const std::string lineDue(expected);
+      std::string reason = reasons.reasonOf(run, note, line.text);
+      if (!reason.empty()) {
+        faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
+      }
+      wrongLine(run, {lineDue, true, why, due.note}, line, difference);
+    }
+    wrongLine(run, due, line, difference);
+  }
+  run.sink.explain(line, note);
+}
+
+void expectEndOfTrace(replay& run, std::string_view why) {
+  if (atTraceEnd(run)) return;
+  faultAt(run.lineNumber + 1, {"the end of the trace", false, why, nullptr}, nextLineFound(run));
+}
+
+std::string_view built(replay& run, const char* end) {
+  return {run.expected.data(), static_cast<std::size_t>(end - run.expected.data())};
+}
+
+std::string_view headerLine(replay& run, int64_t slot) {
+  char* at = contention::append(run.expected.data(), contention::check);
+  return built(run, contention::append(at, slot));
+}
+
+char* appendBackoffStart(char* at, int n) {
+  at = contention::append(at, contention::stationStr);
+  at = contention::append(at, int64_t{n});
+  return contention::append(at, contention::backing);
+}
+
+std::string_view backoffLine(replay& run, int n, int64_t slot, int64_t c) {
+  char* at = appendBackoffStart(run.expected.data(), n);
+  at = contention::append(at, slot);
+  at = contention::append(at, contention::collisionsStr);
+  return built(run, contention::append(at, c));
+}
+
+std::string_view successLine(replay& run, int n, std::string_view marker) {
+  char* at = contention::append(run.expected.data(), contention::stationStr);
+  at = contention::append(at, int64_t{n});
+  at = contention::append(at, contention::successWord);
+  return built(run, contention::append(at, withoutNewline(marker)));
+}
+
+void expectSlotHeader(replay& run, int64_t slot) {
+  expectLine(run, hyphens, false, run.none, "every slot begins with a line of hyphens");
+  expectLine(run, headerLine(run, slot), true, run.none, "the slots come one after another");
+  run.slotExamined = slot;
+}
+
+void expectSlotCloser(replay& run, const lineNote& note) {
+  expectLine(run, hyphens, false, run.none, closerReason);
+  expectLine(run, "", true, note, closerReason);
+}
+
+lineNote noteFor(const replay& run, noteKind kind, int n, int64_t slot) {
+  lineNote note = run.none;
+  note.kind = kind;
+  note.station = n;
+  note.slot = slot;
+  return note;
+}
+
+void expectNoAttempts(replay& run, int64_t slot) {
+  expectLine(run, noAttemptsText, false, noteFor(run, noteKind::noAttempts, 0, slot));
+}
+
+void expectLastSlotCloser(replay& run, int64_t slot) {
+  if (slot == run.program.slotLimit - 1) {
+    expectSlotCloser(run, noteFor(run, noteKind::lastSlot, 0, slot));
+  } else {
+    expectSlotCloser(run, run.none);
+  }
+  run.statistics.lastSlotClosed = slot;
+}
+
+numberTaken takeNumber(replay& run) {
+  std::optional<numberTaken> number = run.numbers.take();
+  if (!number) {
+    std::string message = run.numbers.stopMessage();
+    if (message.empty()) {
+      faultAt(run.lineNumber + 1, {"a backoff line", false, "", nullptr},
+              "that it takes a number, but the random-number file holds none");
+    }
+    if (atTraceEnd(run)) throw numbersStopped{std::move(message)};
+    faultAt(
+        run.lineNumber + 1, {"the end of the trace", false, "", nullptr}, nextLineFound(run),
+        "the run stops here, at a word of the random-number file that is not a number: " + message);
+  }
+  ++run.statistics.numbersRead;
+  if (number->reused) run.statistics.numbersReused = true;
+  return *number;
+}
+
+void schedule(replay& run, int n, int64_t from) {
+  run.scheduledIn[n] = from;
+  generatorTrace::countAttempt(run.timeArray, run.st[n].arrivalTimeSlot);
+}
+
+[[noreturn]] void stopBeforeDraw(replay& run) {
+  if (!run.numbers.take()) {
+    std::string message = run.numbers.stopMessage();
+    if (!message.empty()) throw numbersStopped{std::move(message)};
+  }
+  throw traceStopped{};
+}
+
+std::string lastSlotExamined(const replay& run) {
+  return "slot " + std::to_string(run.program.slotLimit - 1) + " is the last slot examined";
+}
+
+}  // namespace traceCheck::replayCore
