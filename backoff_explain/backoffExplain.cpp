@@ -282,7 +282,7 @@ int explainAsPage(const invocation& given) {
   contention::put(tracePage(
       page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
   if (result.fault) {
-    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
+    commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
   noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
   contention::closeNumberStream(numbers);
@@ -300,7 +300,7 @@ int explainTrace(const invocation& given, const std::string& traceName) {
   const traceCheck::replayResult result = traceCheck::replayTrace(
       *given.program, traceLines, taken, sink, {given.comparison, traceEndOf(given)});
   if (result.fault) {
-    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
+    commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
   noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
   contention::closeNumberStream(numbers);
@@ -329,6 +329,7 @@ int markTraces(const invocation& given) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  contention::setFailureStatus(commandLine::troubleStatus);
   const invocation given = parseArguments(argc, argv);
   if (given.brief) return markTraces(given);
   return explainTrace(given, given.traceName);

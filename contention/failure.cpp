@@ -12,6 +12,7 @@ namespace contention {
 namespace {
 
 bool warningsShown = true;
+int statusOfFailure = 1;
 
 void writeToStandardError(std::string_view message) {
   std::string line;
@@ -30,11 +31,17 @@ void writeToStandardError(std::string_view message) {
 
 }  // namespace
 
-void fail(std::string_view message) {
+void fail(std::string_view message) { failWithStatus(statusOfFailure, message); }
+
+void failWithStatus(int status, std::string_view message) {
   flushOutput();
   writeToStandardError(message);
-  std::exit(1);
+  std::exit(status);
 }
+
+void setFailureStatus(int status) { statusOfFailure = status; }
+
+int failureStatus() { return statusOfFailure; }
 
 void warn(std::string_view message) {
   if (warningsShown) writeToStandardError(message);

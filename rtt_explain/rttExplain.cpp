@@ -3,6 +3,7 @@
 // above as written, so that a slip is counted once and the rows below it are judged by what
 // they were computed from. Every wrong cell is reported on standard error with the value that
 // was due, and the exit status is 1. With --brief it marks many tables instead, one line each.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -28,7 +29,8 @@ namespace {
 
 constexpr commandLine::programDescription description{
     "rtt-explain [--gain G] [--deviation-gain H] [--deviation D] [--estimate E]\n"
-    "                   [--samples S1,S2,...] [--threshold T] [--rows N] [--exact] [TABLE]\n"
+    "                   [--samples S1,S2,...] [--threshold T] [--rows N] [--decimals N]\n"
+    "                   [--exact] [--html] [TABLE]\n"
     "  or:  rtt-explain --brief [OPTION]... TABLE...",
     "Check a time-out table row by row and show the arithmetic behind every cell.\n"
     "\n"
@@ -42,13 +44,18 @@ constexpr commandLine::programDescription description{
     "\n"
     "The table is printed again as it came, each row followed by a tab, \"# \" and its\n"
     "arithmetic. Every wrong cell is reported on standard error with the value that\n"
-    "was due, and exit status 1. A cell is right within half a unit of its last\n"
-    "decimal of the exact value, or within one unit of the value that the cells as\n"
-    "written give.\n"
+    "was due. A cell is right when some careful working gives it: the formula from\n"
+    "the cells it depends on as written (any value that rounds or cuts to them) or\n"
+    "from their values due, rounded or cut to its decimals; or within half a unit\n"
+    "of its last decimal of the exact value (rtt-table's or the real-number one).\n"
+    "No cell is judged coarser than N decimals (--decimals, default 2).\n"
+    "\n"
+    "Exit status: 0 right, 1 wrong, 2 trouble (a usage error, a table that cannot be\n"
+    "read or is no time-out table at all, a failed write).\n"
     "\n"
     "With --brief each TABLE is checked as if alone and gets one line on standard\n"
-    "output: \"TABLE: OK\", or its first message, \"TABLE:LINE: ...\"; exit status 0\n"
-    "when every table is right, else 1.\n"
+    "output: \"TABLE: OK\", or its first message, \"TABLE:LINE: ...\"; the exit status\n"
+    "is the worst of the tables'.\n"
     "\n"
     "  --gain G            the gain of EstimatedRTT, in (0, 1]\n"
     "  --deviation-gain H  the gain of Deviation (default: G)\n"
@@ -58,6 +65,7 @@ constexpr commandLine::programDescription description{
     "                      row (default: 1.0)\n"
     "  --threshold T       the Timeout that ends the table (default: 4.0)\n"
     "  --rows N            the table has exactly N rows after row 0 instead\n"
+    "  --decimals N        read a cell with fewer than N decimals at N (default: 2)\n"
     "  --exact             compare each line byte for byte with what rtt-table writes\n"
     "  --brief             mark each TABLE with one line instead of explaining it\n"
     "  --html              write the check as an HTML page that steps through the rows,\n"
@@ -77,6 +85,7 @@ enum optionValue : int {
   samplesOption,
   thresholdOption,
   rowsOption,
+  decimalsOption,
   exactOption,
   briefOption,
   htmlOption
@@ -89,6 +98,7 @@ const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
                               {"samples", required_argument, nullptr, samplesOption},
                               {"threshold", required_argument, nullptr, thresholdOption},
                               {"rows", required_argument, nullptr, rowsOption},
+                              {"decimals", required_argument, nullptr, decimalsOption},
                               {"exact", no_argument, nullptr, exactOption},
                               {"brief", no_argument, nullptr, briefOption},
                               {"html", no_argument, nullptr, htmlOption},
@@ -128,6 +138,7 @@ struct invocation {
   std::vector<givenNumber> samples;
   std::optional<givenNumber> threshold;
   int64_t rows;
+  int decimals = tableCheck::defaultCoarsestDecimals;
   bool exact;
   bool html;  // the check as a page
   std::string tableName;
@@ -186,6 +197,15 @@ int64_t rowsOf(std::string_view text) {
   return cell->digits;
 }
 
+int decimalsOf(std::string_view text) {
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
+  if (!cell || cell->negative || cell->decimals != 0 || cell->digits > rttTables::mostDecimals) {
+    usageError("--decimals: '" + std::string(text) + "' is not a number of decimals from 0 to " +
+               std::to_string(rttTables::mostDecimals));
+  }
+  return static_cast<int>(cell->digits);
+}
+
 invocation parseArguments(int argc, char* argv[]) {
   invocation given{};
   given.tableName = standardInputName;
@@ -198,6 +218,7 @@ invocation parseArguments(int argc, char* argv[]) {
       case samplesOption: given.samples = samplesOf(optarg); break;
       case thresholdOption: given.threshold = numberOf("threshold", optarg); break;
       case rowsOption: given.rows = rowsOf(optarg); break;
+      case decimalsOption: given.decimals = decimalsOf(optarg); break;
       case exactOption: given.exact = true; break;
       case briefOption: given.brief = true; break;
       case htmlOption: given.html = true; break;
@@ -224,6 +245,23 @@ const namedTable* tableNamed(std::string_view path) {
     if (table.name == name) return &table;
   }
   return nullptr;
+}
+
+// rtt-table writes every value of its table, however large, and a cell is read with at most
+// rttTables::mostDigits digits: options whose table has a longer cell are refused.
+void refuseLongCells(const timeoutModel::parameters& model) {
+  const timeoutModel::table exact = timeoutModel::computeTable(model);
+  for (int64_t i = 0; i <= exact.lastRow; ++i) {
+    const timeoutModel::row& row = exact.rows[static_cast<std::size_t>(i)];
+    for (const float value :
+         {row.sampleRTT, row.estimatedRTT, row.deviation, row.difference, row.timeout}) {
+      if (!rttTables::decimalOf(timeoutModel::fixedText(value, 4))) {
+        usageError("the table of these options has a cell of more than " +
+                   std::to_string(rttTables::mostDigits) + " digits in row " + std::to_string(i) +
+                   ", " + timeoutModel::fixedText(value, 4) + ", more than a cell is read with");
+      }
+    }
+  }
 }
 
 // The settings of the check: the numbers given, else those the name stands for, else the
@@ -262,6 +300,11 @@ tableCheck::settings settingsOf(const invocation& given, const std::string& tabl
   settings.gain = gain.value;
   settings.deviationGain = deviationGain.value;
   settings.threshold = threshold.value;
+  settings.estimate = estimate.value;
+  settings.deviation = deviation.value;
+  for (const givenNumber& sample : samples) settings.samples.push_back(sample.value);
+  settings.coarsestDecimals = given.decimals;
+  refuseLongCells(settings.model);
   settings.compare =
       given.exact ? tableCheck::comparison::exact : tableCheck::comparison::asWritten;
   return settings;
@@ -283,11 +326,24 @@ void printLine(const lines::line& next, std::string_view note) {
   contention::put(printed);
 }
 
-bool report(const std::vector<tableCheck::fault>& faults) {
+// Reports the faults and gives the status they make: wrong, or trouble for input that is no
+// time-out table at all.
+int report(const std::vector<tableCheck::fault>& faults) {
+  int status = commandLine::rightStatus;
   for (const tableCheck::fault& found : faults) {
     commandLine::reportAt(table.name, found.line, found.message);
+    status = std::max(status, found.trouble ? commandLine::troubleStatus : commandLine::wrongStatus);
   }
-  return !faults.empty();
+  return status;
+}
+
+// What was read where the table is not in the usual form, on standard error; the notes do not
+// make a table wrong, and --brief leaves them out.
+void reportNotes(const std::vector<tableCheck::fault>& notes, bool brief) {
+  if (brief) return;
+  for (const tableCheck::fault& note : notes) {
+    commandLine::reportAt(table.name, note.line, "note: " + note.message);
+  }
 }
 
 // Explains the table of the file (or standard input for "-") and gives the exit status; with
@@ -298,7 +354,7 @@ int explainTable(const invocation& given, const std::string& tableName) {
   lines::openInput(table, tableName);
   std::optional<rttExplain::tablePage> page;
   if (given.html) page.emplace(table.name, settings.gainText);
-  bool wrong = false;
+  int verdictStatus = commandLine::rightStatus;
   lines::line next{};
   bool stopped = false;
   while (!stopped && lines::nextLine(table, next)) {
@@ -308,13 +364,14 @@ int explainTable(const invocation& given, const std::string& tableName) {
     } else {
       printLine(next, verdict.note);
     }
-    wrong = report(verdict.faults) || wrong;
+    reportNotes(verdict.notes, given.brief);
+    verdictStatus = std::max(verdictStatus, report(verdict.faults));
     stopped = verdict.stop;
   }
   if (!stopped) {
     const std::vector<tableCheck::fault> atEnd = checker.finish(table.lineNumber);
     if (page) page->end(atEnd);
-    wrong = report(atEnd) || wrong;
+    verdictStatus = std::max(verdictStatus, report(atEnd));
   }
   lines::closeInput(table);
   if (page) {
@@ -322,7 +379,7 @@ int explainTable(const invocation& given, const std::string& tableName) {
         page->page("rtt-explain: the time-out table " + commandLine::quotedName(table.name)));
   }
   const int status = contention::finishOutput();
-  return wrong ? 1 : status;
+  return std::max(verdictStatus, status);
 }
 
 // Each table is explained as if alone, in a process of its own, with the parameters its name
@@ -336,6 +393,7 @@ int markTables(const invocation& given) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  contention::setFailureStatus(commandLine::troubleStatus);
   const invocation given = parseArguments(argc, argv);
   if (given.brief) return markTables(given);
   return explainTable(given, given.tableName);

@@ -34,8 +34,8 @@ bool writeWhole(int descriptor, std::string_view text) {
 const option* optionsInUse = nullptr;
 
 // What operator new calls when memory runs out: instead of std::bad_alloc, which nothing
-// catches and which would end the run with an abort, "program: out of memory" and exit
-// status 1. The message is built without allocating; what standard output holds so far is
+// catches and which would end the run with an abort, "program: out of memory" and the
+// failure status (1, or 2 for the checkers). The message is built without allocating; what standard output holds so far is
 // written out first, as for every other error.
 void reportOutOfMemory() {
   std::set_new_handler(nullptr);  // an allocation that fails while reporting is not retried
@@ -47,7 +47,7 @@ void reportOutOfMemory() {
   std::memcpy(message.data(), name.data(), nameLength);
   std::memcpy(message.data() + nameLength, outOfMemory.data(), outOfMemory.size());
   writeWhole(STDERR_FILENO, {message.data(), nameLength + outOfMemory.size()});
-  std::exit(1);
+  std::exit(contention::failureStatus());
 }
 
 // Installed before main, so that an allocation fails the same way wherever it happens.
@@ -166,6 +166,11 @@ void exitWithUsageError(const programDescription& description, std::string_view 
 
 void failAt(std::string_view file, int64_t line, std::string_view message) {
   contention::fail(quotedName(file) + ":" + std::to_string(line) + ": " + std::string(message));
+}
+
+void wrongAt(std::string_view file, int64_t line, std::string_view message) {
+  contention::failWithStatus(wrongStatus, quotedName(file) + ":" + std::to_string(line) + ": " +
+                                              std::string(message));
 }
 
 std::string quotedName(std::string_view name) {

@@ -24,6 +24,13 @@ struct programDescription {
 // The exit status of a usage error: a wrong option, a missing or extra operand.
 inline constexpr int usageErrorStatus = 2;
 
+// The exit statuses of the checkers, as diff and cmp give them: the input is right, it is
+// wrong, or it could not be checked (a usage error, input that cannot be read or is no trace
+// or table at all, a failed write, no memory).
+inline constexpr int rightStatus = 0;
+inline constexpr int wrongStatus = 1;
+inline constexpr int troubleStatus = 2;
+
 // The values getopt_long returns for --help and --version; outside the range of short options.
 inline constexpr int helpOption = 0x100;
 inline constexpr int versionOption = 0x101;
@@ -57,9 +64,12 @@ int nextOption(int argc, char* const argv[], const char* shortOptions, const opt
                                      std::string_view message);
 
 // Prints "program: file:line: message" on standard error, the file's name as quotedName()
-// shows it, and exits with status 1, after what standard output holds so far has been written
-// out.
+// shows it, and exits with the failure status (contention::setFailureStatus), after what
+// standard output holds so far has been written out.
 [[noreturn]] void failAt(std::string_view file, int64_t line, std::string_view message);
+
+// The same for a checker's verdict that the input is wrong: exit status wrongStatus.
+[[noreturn]] void wrongAt(std::string_view file, int64_t line, std::string_view message);
 
 // A file name as messages and headings show it: as it is, unless it holds a control character
 // or a byte that is no part of a UTF-8 character, which would split a message or reach the

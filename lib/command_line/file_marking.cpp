@@ -37,7 +37,7 @@ struct childEnd {
 // In the child: standard output goes nowhere, standard error into the pipe, and the check's
 // exit status, or whatever ends it first, ends the child.
 [[noreturn]] void runCheck(const std::string& path, const fileCheck& check, int messageEnd) {
-  if (::dup2(messageEnd, STDERR_FILENO) < 0) std::_Exit(EXIT_FAILURE);
+  if (::dup2(messageEnd, STDERR_FILENO) < 0) std::_Exit(troubleStatus);
   ::close(messageEnd);
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0) {
@@ -84,8 +84,10 @@ childEnd checkInChild(const std::string& path, const std::string& shownName,
   return ended;
 }
 
-bool isRight(const childEnd& ended) {
-  return WIFEXITED(ended.waitStatus) && WEXITSTATUS(ended.waitStatus) == 0;
+// The file's status: its check's exit status, trouble for a check ended by a signal.
+int statusOf(const childEnd& ended) {
+  if (!WIFEXITED(ended.waitStatus)) return troubleStatus;
+  return std::min(WEXITSTATUS(ended.waitStatus), troubleStatus);
 }
 
 // The line of a file whose check found it wrong.
@@ -106,16 +108,16 @@ std::string faultLine(const std::string& shownName, const childEnd& ended) {
 }  // namespace
 
 int markFiles(const std::vector<std::string>& paths, const fileCheck& check) {
-  bool allRight = true;
+  int worst = rightStatus;
   for (const std::string& path : paths) {
     const std::string shownName = quotedName(inputName(path));
     const childEnd ended = checkInChild(path, shownName, check);
-    const bool right = isRight(ended);
-    allRight = allRight && right;
-    contention::put(right ? shownName + ": OK" : faultLine(shownName, ended));
+    const int status = statusOf(ended);
+    worst = std::max(worst, status);
+    contention::put(status == rightStatus ? shownName + ": OK" : faultLine(shownName, ended));
     contention::endLine();  // each line goes out as soon as its file is checked
   }
-  return allRight ? 0 : 1;
+  return worst;
 }
 
 }  // namespace commandLine

@@ -1,5 +1,8 @@
 #include "table_cells.h"
 
+#include <algorithm>
+#include <array>
+
 namespace rttTables {
 namespace {
 
@@ -17,10 +20,10 @@ int64_t powerOfTen(int exponent) {
   return power;
 }
 
-std::optional<decimalCell> decimalOf(std::string_view text) {
+std::optional<decimalCell> decimalOf(std::string_view text, bool decimalComma) {
   decimalCell cell{text.starts_with('-'), 0, 0, 0};
   if (cell.negative) text.remove_prefix(1);
-  const std::size_t point = text.find('.');
+  const std::size_t point = text.find(decimalComma ? ',' : '.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
@@ -39,6 +42,30 @@ std::optional<decimalCell> decimalOf(std::string_view text) {
   cell.decimals = static_cast<int>(fraction.size());
   cell.whole = whole.size();
   return cell;
+}
+
+std::string whyNotANumber(std::string_view text, bool decimalComma) {
+  const char pointCharacter = decimalComma ? ',' : '.';
+  std::string_view rest = text.starts_with('-') ? text.substr(1) : text;
+  const std::size_t point = rest.find(pointCharacter);
+  const std::string_view whole = rest.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+  const auto digitsOnly = [](std::string_view part) {
+    for (const char c : part) {
+      if (!isDigit(c)) return false;
+    }
+    return true;
+  };
+  if (!whole.empty() && digitsOnly(whole) && digitsOnly(fraction) &&
+      (point == std::string_view::npos || !fraction.empty())) {
+    if (fraction.size() > static_cast<std::size_t>(mostDecimals)) {
+      return "it has " + std::to_string(fraction.size()) + " decimals, more than the " +
+             std::to_string(mostDecimals) + " that are read";
+    }
+    return "it has more than the " + std::to_string(mostDigits) + " digits that are read";
+  }
+  return "not a number";
 }
 
 long double valueOf(const decimalCell& cell) {
@@ -63,8 +90,86 @@ std::vector<std::string_view> cellsOf(std::string_view line) {
   return cells;
 }
 
+namespace {
+
+// The units a number may carry; the arithmetic is the same in any of them.
+constexpr std::array<std::string_view, 4> units = {"s", "ms", "sec", "secs"};
+
+bool isUnit(std::string_view word) {
+  return std::find(units.begin(), units.end(), word) != units.end();
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSeparator(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The cells between the separator character, blanks around each taken away; a separator at
+// the end of the line, as some programs leave, ends the last cell.
+std::vector<std::string_view> cellsBetween(std::string_view line, char separator) {
+  std::vector<std::string_view> cells;
+  while (true) {
+    const std::size_t at = line.find(separator);
+    cells.push_back(trimmed(line.substr(0, at)));
+    if (at == std::string_view::npos) break;
+    line.remove_prefix(at + 1);
+  }
+  if (cells.size() > 1 && cells.back().empty()) cells.pop_back();
+  return cells;
+}
+
+// A number's unit: "4.0000s" is 4.0000 in s, and "100.0000 ms" a cell and its unit.
+void takeUnits(rowCells& row) {
+  std::vector<std::string_view> kept;
+  for (std::string_view cell : row.cells) {
+    if (isUnit(cell) && !kept.empty() && decimalOf(kept.back(), row.decimalComma)) {
+      row.unit = cell;
+      continue;
+    }
+    std::size_t letters = cell.size();
+    while (letters > 0 && isLetter(cell[letters - 1])) --letters;
+    const std::string_view suffix = cell.substr(letters);
+    if (letters > 0 && isUnit(suffix) && decimalOf(cell.substr(0, letters), row.decimalComma)) {
+      row.unit = suffix;
+      cell = cell.substr(0, letters);
+    }
+    kept.push_back(cell);
+  }
+  row.cells = std::move(kept);
+}
+
+bool holdsPoint(const std::vector<std::string_view>& cells) {
+  for (const std::string_view cell : cells) {
+    if (cell.find('.') != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+rowCells rowCellsOf(std::string_view line) {
+  rowCells row{cellsOf(line), separators::blanks, false, {}};
+  const bool commas = line.find(',') != std::string_view::npos;
+  if (line.find(';') != std::string_view::npos) {
+    row.cells = cellsBetween(line, ';');
+    row.separatedBy = separators::semicolons;
+    row.decimalComma = commas;
+  } else if (commas && row.cells.size() == cellsPerRow) {
+    // "1 1,0000 3,6250 ...": cells between blanks, each with a decimal comma, unless a point
+    // shows that the comma is a slip in one cell.
+    row.decimalComma = !holdsPoint(row.cells);
+  } else if (commas) {
+    row.cells = cellsBetween(line, ',');
+    row.separatedBy = separators::commas;
+  }
+  takeUnits(row);
+  return row;
+}
+
 bool isHeader(const std::vector<std::string_view>& cells) {
-  return !cells.empty() && isLetter(cells.front().front());
+  return !cells.empty() && !cells.front().empty() &&
+         (isLetter(cells.front().front()) || cells.front().front() == '#');
 }
 
 bool isStartRow(const std::vector<std::string_view>& cells) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +39,12 @@ struct decimalCell {
 
 // "-3.0000", "0.125", "4": an optional minus, one or more digits and, after a point, one or
 // more decimals; nothing else (no plus, no exponent). nullopt for anything else, and for more
-// decimals or digits than the bounds above.
-std::optional<decimalCell> decimalOf(std::string_view text);
+// decimals or digits than the bounds above. With decimalComma the point is a comma: "4,0000".
+std::optional<decimalCell> decimalOf(std::string_view text, bool decimalComma = false);
+
+// Why decimalOf() refuses text: "not a number", or that it has more decimals or digits than
+// are read.
+std::string whyNotANumber(std::string_view text, bool decimalComma = false);
 
 // The cell's value, to the one rounding of the division.
 long double valueOf(const decimalCell& cell);
@@ -50,7 +55,22 @@ int64_t powerOfTen(int exponent);
 // The cells of a line: its words between blanks, tabs and CRs.
 std::vector<std::string_view> cellsOf(std::string_view line);
 
-// A header line starts with a letter: "Iteration #  SampleRTT ...".
+// How the cells of a row a person hands in are separated.
+enum class separators { blanks, commas, semicolons };
+
+// A row as a person or a program writes it: cells between blanks and tabs, or between commas
+// (CSV) or semicolons with blanks around them; decimal commas where the cells are separated
+// by blanks or semicolons; a unit after the numbers ("4.0000s", "100.0000 ms"), which is left
+// out of the cells. Each cell is a part of the line.
+struct rowCells {
+  std::vector<std::string_view> cells;
+  separators separatedBy;
+  bool decimalComma;      // "4,0000" is 4.0
+  std::string_view unit;  // the unit after the numbers, or empty
+};
+rowCells rowCellsOf(std::string_view line);
+
+// A header line starts with a letter or #: "Iteration #  SampleRTT ...", "# mine".
 bool isHeader(const std::vector<std::string_view>& cells);
 
 // Row 0 holds only the starting EstimatedRTT and Deviation: "0  -  4.0000  0.5000  -  -".
