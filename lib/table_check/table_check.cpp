@@ -135,6 +135,7 @@ struct judgedRow {
   std::string clauses;  // of Difference, EstimatedRTT and Deviation, each followed by "; "
   judgedCell timeout;
   float exactTimeout;
+  double realTimeout;
   int64_t number;
 };
 
@@ -511,7 +512,7 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
   // judged as the row its number names, from the row above as written. A number that is only
   // a slip (the row's cells are those of the row due) is one fault of its cell.
   const std::optional<int64_t> written = found.empty() ? std::nullopt : iterationOf(found[0]);
-  judgedRow asDue = judgeRow(found, due, false, lineNumber);
+  judgedRow asDue = judgeRow(found, due, above, lineNumber);
   if (!written || *written - numberShift != due) {
     const std::string shown =
         found.empty() ? "nothing" : written ? std::string(found[0]) : traceCheck::quoted(found[0]);
@@ -526,7 +527,12 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
   if (complete && written && *written >= numberShift) {
     const int64_t named = *written - numberShift;
     if (named > due && named <= timeoutModel::mostIterations) {
-      judgedRow asNamed = judgeRow(found, named, true, lineNumber);
+      // The missing rows are worked from the row above as written, each value as due.
+      takenRow from = above;
+      for (int64_t missing = due; missing < named; ++missing) {
+        from = judgeRow({}, missing, from, lineNumber).taken;
+      }
+      judgedRow asNamed = judgeRow(found, named, from, lineNumber);
       asNamed.faults.insert(asNamed.faults.begin(),
                             {lineNumber, named == due + 1
                                              ? "row " + std::to_string(due) + " is missing"
@@ -548,11 +554,11 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
   above = chosen.taken;
   verdict.note = chosen.clauses + chosen.timeout.clause +
                  endNote(chosen.taken.timeout, chosen.timeout.due, chosen.timeout.formulaText,
-                         chosen.timeout.dueValue, chosen.exactTimeout);
+                         chosen.timeout.dueValue, chosen.exactTimeout, chosen.realTimeout);
   return verdict;
 }
 
-judgedRow tableChecker::judgeRow(const cells& found, int64_t number, bool gap,
+judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const takenRow& from,
                                  int64_t lineNumber) const {
   const bool complete = found.size() == rttTables::cellsPerRow;
   std::vector<fault> cellFaults;
@@ -566,8 +572,8 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, bool gap,
   const timeoutModel::row& row = exact.rows[index];
   const realRow& realValues = real[index];
   const int coarsest = given.coarsestDecimals;
-  const takenValue& e0 = above.estimatedRTT;
-  const takenValue& d0 = above.deviation;
+  const takenValue& e0 = from.estimatedRTT;
+  const takenValue& d0 = from.deviation;
   const auto sampleIndex = static_cast<std::size_t>(number - 1);
   const long double sampleDecimal = sampleIndex < given.samples.size() ? given.samples[sampleIndex]
                                                                         : given.samples.back();
@@ -578,7 +584,7 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, bool gap,
 
   const long double g = given.gain;
   const long double h = given.deviationGain;
-  const bool startAgrees = !gap && e0.agrees;
+  const bool startAgrees = e0.agrees;
   const judgedCell diff = judgeCell(
       {differenceColumn,
        {&s.taken, &e0},
@@ -606,7 +612,7 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, bool gap,
          return valueRange{(1 - h) * r[0].low + h * size.low, (1 - h) * r[0].high + h * size.high};
        },
        d0.value + h * (std::fabs(diff.taken.value) - d0.value), row.deviation,
-       realValues.deviation, !gap && d0.agrees && diff.taken.agrees,
+       realValues.deviation, d0.agrees && diff.taken.agrees,
        d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.taken.text) + " - " +
            d0.text + ")",
        ""},
@@ -626,6 +632,7 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, bool gap,
           joined({diff.clause, e.clause, d.clause}) + "; ",
           t,
           row.timeout,
+          realValues.timeout,
           number};
 }
 
@@ -635,7 +642,7 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, bool gap,
 // float prints as the threshold.
 std::string tableChecker::endNote(const takenValue& timeout, const std::string& due,
                                   const std::string& formulaText, long double dueValue,
-                                  float exactTimeout) {
+                                  float exactTimeout, double realTimeout) {
   const std::string shown =
       timeout.text == due || timeout.text == formulaText ? "" : "; " + timeout.text + " as written";
   mayEnd = false;
@@ -666,7 +673,9 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
     return shown + (above ? " > " : ", not above ") + given.thresholdText + asWritten + ": " +
            ends();
   }
-  const bool exactOtherwise = timeout.written && timeout.agrees && floatAbove != above;
+  const bool realAbove = static_cast<long double>(realTimeout) > given.threshold;
+  const bool exactOtherwise =
+      timeout.written && timeout.agrees && (floatAbove != above || realAbove != above);
   if (iteration >= timeoutModel::mostIterations) {
     return shown + (above ? " > " + given.thresholdText : ", not above " + given.thresholdText) +
            ", and a table holds at most " + std::to_string(timeoutModel::mostIterations) +
@@ -675,9 +684,10 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
   if (exactOtherwise) {
     mayEnd = true;
     return shown + (above ? " > " + given.thresholdText : ", not above " + given.thresholdText) +
-           " as written, but rtt-table's own Timeout " +
-           timeoutModel::fixedText(exactTimeout, 7) + (floatAbove ? " is above" : " is not above") +
-           " it: the table may end here or go on";
+           " as written, but the exact Timeout " +
+           (floatAbove != above ? timeoutModel::fixedText(exactTimeout, 7)
+                                : doubleText(realTimeout, 7)) +
+           (above ? " is not above" : " is above") + " it: the table may end here or go on";
   }
   if (!above) return shown + ", not above " + given.thresholdText + ": " + ends();
   return shown + " > " + given.thresholdText + ", one more row";

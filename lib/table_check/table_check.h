@@ -123,12 +123,13 @@ class tableChecker {
                            lineVerdict verdict);
   lineVerdict takeSampleRow(const std::vector<std::string_view>& found, int64_t lineNumber,
                             lineVerdict verdict);
-  judgedRow judgeRow(const std::vector<std::string_view>& found, int64_t number, bool gap,
-                     int64_t lineNumber) const;
+  judgedRow judgeRow(const std::vector<std::string_view>& found, int64_t number,
+                     const takenRow& from, int64_t lineNumber) const;
   lineVerdict takeAfterEnd(int64_t lineNumber, lineVerdict verdict);
   void noteForm(std::string_view text, int64_t lineNumber, lineVerdict& verdict);
   std::string endNote(const takenValue& timeout, const std::string& due,
-                      const std::string& formulaText, long double dueValue, float exactTimeout);
+                      const std::string& formulaText, long double dueValue, float exactTimeout,
+                      double realTimeout);
   std::string exactReason(std::string_view text, std::string_view expected,
                           const lineVerdict& judged, std::size_t index) const;
 

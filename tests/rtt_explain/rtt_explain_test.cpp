@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ const std::string program = RTT_EXPLAIN;
 const std::string rttTable = RTT_TABLE;
 const std::string testDirectory = RTT_EXPLAIN_TEST_DIR;
 const std::vector<std::string> tableNames = {"P3A.txt", "P3B.txt", "P3C.txt"};
+const std::array<std::string, 6> columnNamesHere = {"Iteration",  "SampleRTT",  "EstimatedRTT",
+                                                    "Deviation", "Difference", "Timeout"};
 
 std::string sourceFile(const std::string& name) {
   std::ifstream in(testDirectory + "/" + name, std::ios::binary);
@@ -505,6 +509,7 @@ struct structureCase {
   const char* name;
   std::string table;  // a P3A.txt
   const char* err;    // after "rtt-explain: "
+  int status = 1;     // 2 for a file that is no table at all
 };
 
 std::string realLines(const std::string& name, std::size_t first, std::size_t count) {
@@ -529,7 +534,7 @@ std::vector<structureCase> structureCases() {
        "P3A.txt:20: the table stops at row 17, whose Timeout 4.5273 is above 4.0; row 18 is due"},
       {"OnlyRowZero", realLines("P3A.txt", 0, 2),
        "P3A.txt:3: the table stops at row 0; row 1 is due"},
-      {"OnlyHeader", realLines("P3A.txt", 0, 1), "P3A.txt:2: the table ends before its row 0"},
+      {"OnlyHeader", realLines("P3A.txt", 0, 1), "P3A.txt:2: the table ends before its row 0", 2},
       {"WrongNumberOfCells", harness::joinedLines(short5), "P3A.txt:4: expected 6 cells, found 5"},
       // Row 3 numbered 4: the number is wrong once, and row 4 after it is right again.
       {"RowNumberOutOfSequence", withLineCell(p3a, 4, 0, "4"),
@@ -541,7 +546,7 @@ class Structure : public testing::TestWithParam<structureCase> {};
 
 TEST_P(Structure, IsNamedWithItsLine) {
   const harness::runResult run = explain("P3A.txt", GetParam().table);
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, GetParam().status);
   EXPECT_EQ(run.err, std::string("rtt-explain: ") + GetParam().err + "\n");
   EXPECT_EQ(run.termSignal, 0);
 }
@@ -552,16 +557,15 @@ INSTANTIATE_TEST_SUITE_P(Tables, Structure, testing::ValuesIn(structureCases()),
                          });
 
 // With --rows N the table has N rows whatever its Timeouts; without, the Timeout as written
-// decides where it ends, right or wrong.
+// decides where it ends when it is right, and the value due when it is wrong: a typo that puts
+// a Timeout below the threshold does not end the table.
 TEST(Structure, EndIsJudgedFromTheTimeoutAsWritten) {
   const std::string p3a = realTable("P3A.txt");
   const harness::runResult early = explain("P3A.txt", withLineCell(p3a, 19, 5, "3.9000"));
   EXPECT_EQ(early.exitStatus, 1);
   EXPECT_EQ(early.err,
             "rtt-explain: P3A.txt:20: Timeout: expected 4.2413, found 3.9000: Timeout = 1.2712 + "
-            "4 x 0.7425 = 4.2412 (rtt-table: 4.2413)\n"
-            "rtt-explain: P3A.txt:21: a row after row 18, which ends the table: its Timeout "
-            "3.9000 is not above 4.0\n");
+            "4 x 0.7425 = 4.2412 (rtt-table: 4.2413)\n");
   const std::vector<std::string> rows = {"--rows", "3"};
   const harness::runResult three = explain("P3A.txt", realLines("P3A.txt", 0, 5), rows);
   EXPECT_EQ(three.err, "");
@@ -599,21 +603,25 @@ TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
       << run.out;
 }
 
-// A cell is judged at the precision it is written in: to one decimal 3.625 is 3.6, and 3.7 is
-// within one unit of it; 3.8 is not. To five decimals, three units off is wrong.
+// A cell is judged at the precision it is written in, but never coarser than two decimals:
+// 3.6 and 3.7 are read as 3.60 and 3.70, which 3.625 neither rounds nor cuts to. To five
+// decimals, any value that the four-decimal cells above give is right, and 3.62520 is not.
 TEST(AsWritten, JudgesACellAtItsPrecision) {
   const std::string p3a = realTable("P3A.txt");
-  for (const char* right : {"3.6", "3.7", "3.62500", "3.62501", "3.625000000000"}) {
+  for (const char* right : {"3.62", "3.63", "3.62500", "3.62503", "3.625000000000"}) {
     EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, right)).exitStatus, 0) << right;
+  }
+  for (const char* wrong : {"3.6", "3.7", "3.64", "3.62520"}) {
+    EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, wrong)).exitStatus, 1) << wrong;
   }
   const harness::runResult wrong = explain("P3A.txt", withLineCell(p3a, 2, 2, "3.8"));
   EXPECT_EQ(wrong.err,
-            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.6, found 3.8: "
-            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.6\n");
-  const harness::runResult precise = explain("P3A.txt", withLineCell(p3a, 2, 2, "3.62503"));
-  EXPECT_EQ(precise.err,
-            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62500, found 3.62503: "
-            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.62500\n");
+            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62, found 3.8: "
+            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.63 (rtt-table: 3.62)\n");
+  const harness::runResult coarse =
+      explain("P3A.txt", withLineCell(p3a, 2, 2, "3.6"), {"--decimals", "1"});
+  EXPECT_EQ(coarse.err, "");
+  EXPECT_EQ(coarse.exitStatus, 0);
 }
 
 // --- --exact ----------------------------------------------------------------------------------
@@ -714,7 +722,7 @@ TEST(Brief, MarksEachTableWithOneLine) {
       harness::runIn(directory, program,
                      {"--brief", "right/P3A.txt", "slips/P3B.txt", "missing/P3C.txt",
                       "folder/P3B.txt", "empty/P3A.txt", "long/P3A.txt", "right/P3C.txt"});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);  // the worst of the tables': some could not be checked
   EXPECT_EQ(run.err, "");
   harness::expectSameBytes(
       run.out,
@@ -842,10 +850,10 @@ TEST(CommandLine, NamesAndStandardInput) {
   const harness::runResult input =
       harness::runIn(directory, program, {"--gain", "0.125", "--deviation", "0.5", "-"});
   EXPECT_EQ(input.err, "rtt-explain: standard input:1: an empty file, not a time-out table\n");
-  EXPECT_EQ(input.exitStatus, 1);
+  EXPECT_EQ(input.exitStatus, 2);
   const harness::runResult missing = harness::runIn(directory, program, {"P3A.txt"});
   EXPECT_EQ(missing.err, "rtt-explain: cannot open P3A.txt: No such file or directory\n");
-  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.exitStatus, 2);
 }
 
 // --- Bad input --------------------------------------------------------------------------------
@@ -872,25 +880,26 @@ std::vector<badInput> badInputs() {
       {"BlankLines", "\n \t\n", "t.txt:3: only blank lines, not a time-out table"},
       {"Binary", std::string("\x01\x7f\xff\xfe\x00\x80\n\x02", 8),
        "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
-       "\"\\x01\\x7f\\xff\\xfe\\x00\\x80\""},
+       "\"\\x01\\x7f\\xff\\xfe\\x00\\x80\": it has 1 cell, not 6"},
       {"NulInACell", nulCell,
        "t.txt:3: EstimatedRTT: expected 3.6250, found \"3.6\\x0050\", not a number: EstimatedRTT = "
        "4.0000 + 0.125 x -3.0000 = 3.6250"},
       {"MegabyteLine", std::string(1 << 20, '7') + "\n", "t.txt:1: line longer than 4096 bytes"},
       {"BackoffTrace", pt1bTrace(),
        "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
-       "\"--------------------------------------------------\""},
+       "\"--------------------------------------------------\": it has 1 cell, not 6"},
   };
 }
 
 class BadInput : public testing::TestWithParam<badInput> {};
 
-// A clear message and exit status 1, never a crash or a hang.
+// A clear message and exit status 2 (no time-out table, or none that can be read), or 1 for
+// a table with a cell that is not a number; never a crash or a hang.
 TEST_P(BadInput, IsRefusedWithAMessage) {
   const harness::runResult run =
       explain("t.txt", GetParam().content, {"--gain", "0.125", "--deviation", "0.5"});
   EXPECT_EQ(run.termSignal, 0);
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, std::string(GetParam().name) == "NulInACell" ? 1 : 2);
   EXPECT_EQ(run.err, "rtt-explain: " + GetParam().err + "\n");
 }
 
@@ -903,7 +912,7 @@ TEST(BadInput, EndlessZeros) {
   const harness::scratchDirectory directory;
   const harness::runResult run =
       harness::runIn(directory, program, {"--gain", "0.125", "--deviation", "0.5", "/dev/zero"});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, "rtt-explain: /dev/zero:1: line longer than 4096 bytes\n");
 }
 
@@ -996,3 +1005,383 @@ TEST(ExplainTablePage, TableThatStopsEarlySaysWhereItEnds) {
   EXPECT_NE(page.out.find("(the table ends here)"), std::string::npos);
   EXPECT_NE(page.out.find("data-fault=\"3\""), std::string::npos);
 }
+
+// --- Marking as a careful teacher marks -------------------------------------------------------
+//
+// The tables below are worked here by each careful way of working (a program in float or in
+// double, by hand rounding or cutting at some decimals and carrying what is written), with the
+// slips, method errors and forms of the cases; the cells a teacher flags follow from how each
+// table was made, not from running rtt-explain.
+namespace {
+
+// An exercise as its options give it.
+struct exercise {
+  std::string gain;
+  std::string deviationGain;
+  std::string estimate;
+  std::string deviation;
+  std::string threshold;
+  std::vector<std::string> samples;
+  int rows;  // 0: the table ends by the threshold
+
+  std::vector<std::string> options() const {
+    std::string list;
+    for (const std::string& sample : samples) list += (list.empty() ? "" : ",") + sample;
+    std::vector<std::string> given = {"--gain",     gain,      "--deviation-gain", deviationGain,
+                                      "--estimate", estimate,  "--deviation",      deviation,
+                                      "--threshold", threshold, "--samples",        list};
+    if (rows > 0) {
+      given.emplace_back("--rows");
+      given.push_back(std::to_string(rows));
+    }
+    return given;
+  }
+};
+
+const exercise p3a{"0.125", "0.125", "4.0", "0.5", "4.0", {"1.0"}, 0};
+
+// How the table is worked.
+enum class working { inFloat, inDouble, rounding, cutting };
+
+struct way {
+  const char* name;
+  working kind;
+  int decimals;
+};
+
+// The method errors of the cases.
+enum class method { right, deviationFromNewEstimate, noAbsoluteValue, gainsSwapped, twoDeviations };
+
+// A table as worked: row 0 first, each row its six cells as written.
+using workedTable = std::vector<std::array<std::string, 6>>;
+
+long double numberOf(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+
+std::string fixedText(long double value, int decimals) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%.*Lf", decimals, value);
+  return text.data();
+}
+
+// value at decimals as a person writes it: rounded half away from zero, or cut.
+long double written(long double value, const way& how) {
+  const long double scale = std::pow(10.0L, how.decimals);
+  const long double scaled = value * scale;
+  const long double nudged = scaled + (scaled < 0 ? -1e-9L : 1e-9L);
+  const long double whole = how.kind == working::cutting ? std::trunc(nudged) : std::round(nudged);
+  return whole / scale;
+}
+
+long double sampleOf(const exercise& ex, int row) {
+  const auto index = static_cast<std::size_t>(row - 1);
+  return numberOf(index < ex.samples.size() ? ex.samples[index] : ex.samples.back());
+}
+
+// The table worked the given way: in float (as rtt-table computes, the Deviation step in
+// double) or double, printed at the way's decimals; or by hand, each value written at the
+// decimals and carried as written. slipRow's EstimatedRTT is written slip higher; carried or
+// not.
+struct slip {
+  int row = 0;
+  long double amount = 0;
+  bool carried = true;
+};
+
+workedTable work(const exercise& ex, const way& how, method m = method::right, slip copied = {}) {
+  const bool program = how.kind == working::inFloat || how.kind == working::inDouble;
+  const auto shown = [&](long double value) {
+    return program ? fixedText(value, how.decimals) : fixedText(written(value, how), how.decimals);
+  };
+  const auto kept = [&](long double value) {
+    if (how.kind == working::inFloat) return static_cast<long double>(static_cast<float>(value));
+    if (how.kind == working::inDouble) return static_cast<long double>(static_cast<double>(value));
+    return written(value, how);
+  };
+  long double g = numberOf(ex.gain);
+  long double h = numberOf(ex.deviationGain);
+  if (m == method::gainsSwapped) std::swap(g, h);
+  if (how.kind == working::inFloat) {
+    g = static_cast<float>(g);
+    h = static_cast<float>(h);
+  }
+  long double estimate = kept(numberOf(ex.estimate));
+  long double deviation = kept(numberOf(ex.deviation));
+  const long double threshold = how.kind == working::inFloat
+                                    ? static_cast<float>(numberOf(ex.threshold))
+                                    : numberOf(ex.threshold);
+  workedTable table = {{"0", "-", shown(estimate), shown(deviation), "-", "-"}};
+  for (int row = 1; row <= 999; ++row) {
+    const long double sample = kept(sampleOf(ex, row));
+    const long double difference = kept(sample - estimate);
+    long double next = kept(estimate + kept(g * difference));
+    if (how.kind == working::inDouble) next = static_cast<double>(estimate + g * difference);
+    const long double used = m == method::deviationFromNewEstimate ? sample - next : difference;
+    const long double size = m == method::noAbsoluteValue ? used : std::fabs(used);
+    deviation = kept(deviation + h * (size - deviation));
+    std::string estimateText = shown(next);
+    if (row == copied.row) {
+      estimateText = shown(next + copied.amount);
+      if (copied.carried) next = kept(next + copied.amount);
+    }
+    estimate = next;
+    const long double factor = m == method::twoDeviations ? 2 : 4;
+    const long double timeout = kept(estimate + kept(factor * deviation));
+    table.push_back({std::to_string(row), shown(sample), estimateText, shown(deviation),
+                     shown(difference), shown(timeout)});
+    const long double judged = program ? timeout : written(timeout, how);
+    if (ex.rows > 0 ? row == ex.rows : !(judged > threshold)) break;
+  }
+  return table;
+}
+
+std::string tableText(const workedTable& table, const std::string& gap = "  ",
+                      bool header = true) {
+  std::string text =
+      header ? "Iteration" + gap + "SampleRTT" + gap + "EstimatedRTT" + gap + "Deviation" + gap +
+                   "Difference" + gap + "Timeout\n"
+             : "";
+  for (const std::array<std::string, 6>& row : table) {
+    std::string line;
+    for (const std::string& cell : row) line += (line.empty() ? "" : gap) + cell;
+    text += line + "\n";
+  }
+  return text;
+}
+
+// A flagged place: a line and a column, or "row" for a message about the row or the table.
+using place = std::pair<int, std::string>;
+
+// What rtt-explain flags, from its messages; its notes are not faults.
+std::set<place> flaggedBy(const std::string& err, const std::string& file) {
+  std::set<place> flagged;
+  const std::string prefix = "rtt-explain: " + file + ":";
+  for (const std::string& line : harness::linesOf(err)) {
+    if (!line.starts_with(prefix)) {
+      flagged.insert({-1, line});
+      continue;
+    }
+    const std::size_t colon = line.find(": ", prefix.size());
+    const int number = std::stoi(line.substr(prefix.size(), colon - prefix.size()));
+    const std::string what = line.substr(colon + 2);
+    if (what.starts_with("note: ")) continue;
+    const std::string word = what.substr(0, what.find(':'));
+    const bool column = std::find(std::begin(columnNamesHere), std::end(columnNamesHere), word) !=
+                        std::end(columnNamesHere);
+    flagged.insert({number, column ? word : "row"});
+  }
+  return flagged;
+}
+
+// The line of row r in a table with a header: row 0 is line 2.
+int lineOfRow(int row) { return row + 2; }
+
+std::set<place> everyRow(const workedTable& table, const std::string& column) {
+  std::set<place> flagged;
+  for (int row = 1; row < static_cast<int>(table.size()); ++row) {
+    flagged.insert({lineOfRow(row), column});
+  }
+  return flagged;
+}
+
+const way byHandFour{"ByHandFourDecimals", working::rounding, 4};
+const way byHandTwo{"ByHandTwoDecimals", working::rounding, 2};
+
+struct markingCase {
+  const char* name;
+  std::string table;
+  std::vector<std::string> options;
+  std::set<place> flagged;
+  int status;
+};
+
+std::vector<markingCase> markingCases() {
+  std::vector<markingCase> cases;
+  const std::vector<std::string> options = p3a.options();
+  const auto add = [&](const char* name, const std::string& table, std::set<place> flagged,
+                       std::vector<std::string> given = {}) {
+    const int status = flagged.empty() ? 0 : 1;
+    cases.push_back({name, table, given.empty() ? options : given, std::move(flagged), status});
+  };
+  for (const way& how : {byHandFour, byHandTwo, way{"CutAtFour", working::cutting, 4},
+                         way{"CutAtSix", working::cutting, 6},
+                         way{"DoubleAtSix", working::inDouble, 6},
+                         way{"FloatAtFour", working::inFloat, 4}}) {
+    add(how.name, tableText(work(p3a, how)), {});
+  }
+  add("SlipCarried", tableText(work(p3a, byHandFour, method::right, {3, 0.3L, true})),
+      {{lineOfRow(3), "EstimatedRTT"}});
+  add("SlipNotCarried", tableText(work(p3a, byHandFour, method::right, {3, 0.3L, false})),
+      {{lineOfRow(3), "EstimatedRTT"}});
+  add("SlipAtTwoDecimalsCarried",
+      tableText(work(p3a, byHandTwo, method::right, {5, -0.2L, true})),
+      {{lineOfRow(5), "EstimatedRTT"}});
+
+  // A Difference written wrong and used in its row: EstimatedRTT and Deviation follow from it.
+  {
+    workedTable table = work(p3a, byHandFour);
+    const way& how = byHandFour;
+    table[2][4] = "-2.5250";
+    const long double difference = numberOf(table[2][4]);
+    const long double e = written(numberOf(table[1][2]) + 0.125L * difference, how);
+    const long double d =
+        written(numberOf(table[1][3]) + 0.125L * (std::fabs(difference) - numberOf(table[1][3])), how);
+    table[2][2] = fixedText(e, 4);
+    table[2][3] = fixedText(d, 4);
+    table[2][5] = fixedText(written(e + 4 * d, how), 4);
+    // The rows below, worked on from row 2 as written.
+    exercise rest = p3a;
+    rest.estimate = table[2][2];
+    rest.deviation = table[2][3];
+    const workedTable after = work(rest, how);
+    table.resize(3);
+    for (std::size_t row = 1; row < after.size(); ++row) {
+      std::array<std::string, 6> cells = after[row];
+      cells[0] = std::to_string(row + 2);
+      table.push_back(cells);
+    }
+    add("DifferenceSlipUsedInItsRow", tableText(table), {{lineOfRow(2), "Difference"}});
+  }
+
+  const exercise quarter{"0.125", "0.25", "4.0", "0.5", "4.0", {"1.0"}, 0};
+  const workedTable fromNew = work(p3a, byHandFour, method::deviationFromNewEstimate);
+  add("DeviationFromTheNewEstimate", tableText(fromNew), everyRow(fromNew, "Deviation"));
+  const workedTable noAbsolute = work(p3a, byHandFour, method::noAbsoluteValue);
+  add("NoAbsoluteValue", tableText(noAbsolute), everyRow(noAbsolute, "Deviation"));
+  const workedTable swapped = work(quarter, byHandFour, method::gainsSwapped);
+  std::set<place> bothGains = everyRow(swapped, "EstimatedRTT");
+  bothGains.merge(everyRow(swapped, "Deviation"));
+  add("GainsSwapped", tableText(swapped), bothGains, quarter.options());
+  const workedTable twice = work(p3a, byHandFour, method::twoDeviations);
+  std::set<place> timeouts = everyRow(twice, "Timeout");
+  // The table stops where its own Timeouts fall, before the due ones do.
+  timeouts.insert({lineOfRow(static_cast<int>(twice.size())), "row"});
+  add("TimeoutWithTwoDeviations", tableText(twice), timeouts);
+
+  const workedTable right = work(p3a, byHandFour);
+  const auto without = [&](std::size_t row) {
+    workedTable table = right;
+    table.erase(table.begin() + static_cast<std::ptrdiff_t>(row));
+    return table;
+  };
+  add("MissingRow", tableText(without(7)), {{lineOfRow(7), "row"}});
+  {
+    workedTable table = right;
+    table.insert(table.begin() + 6, table[5]);
+    add("RepeatedRow", tableText(table), {{lineOfRow(6), "row"}});
+  }
+  {
+    workedTable table = right;
+    std::array<std::string, 6> extra = table.back();
+    extra[0] = std::to_string(table.size());
+    table.push_back(extra);
+    add("ExtraRow", tableText(table), {{lineOfRow(static_cast<int>(right.size())), "row"}});
+  }
+  {
+    workedTable table = right;
+    for (std::size_t row = 0; row < table.size(); ++row) table[row][0] = std::to_string(row + 1);
+    add("RowsNumberedFromOne", tableText(table), {{lineOfRow(0), "row"}});
+  }
+  add("RowZeroLeftOut", tableText(without(0)), {});
+  {
+    workedTable table = right;
+    table[10][5] = "3.1234";
+    add("TimeoutTypoBelowTheThreshold", tableText(table), {{lineOfRow(10), "Timeout"}});
+  }
+  {
+    // Row 16 of P3A, whose Timeout 4.8287 is written "4", and the table stops there.
+    workedTable table = right;
+    table.resize(17);
+    table[16][5] = "4";
+    add("StopsEarlyWithATimeoutOfNoDecimals", tableText(table),
+        {{lineOfRow(16), "Timeout"}, {lineOfRow(17), "row"}});
+  }
+  {
+    std::string csv;
+    for (const std::array<std::string, 6>& row : right) {
+      std::string line;
+      for (const std::string& cell : row) line += (line.empty() ? "" : ",") + cell;
+      csv += line + "\r\n";
+    }
+    add("CommaSeparatedValues", "Iteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\r\n" + csv, {});
+  }
+  {
+    workedTable table = right;
+    for (std::array<std::string, 6>& row : table) {
+      for (std::size_t k = 1; k < row.size(); ++k) {
+        if (row[k] != "-") row[k] += k % 2 == 0 ? "s" : " s";
+      }
+    }
+    add("Units", tableText(table), {});
+  }
+  {
+    workedTable table = right;
+    for (std::array<std::string, 6>& row : table) {
+      for (std::string& cell : row) std::replace(cell.begin(), cell.end(), '.', ',');
+    }
+    add("DecimalCommas", tableText(table, "\t"), {});
+    add("DecimalCommasAndSemicolons", tableText(table, ";"), {});
+  }
+  return cases;
+}
+
+class Marking : public testing::TestWithParam<markingCase> {};
+
+// Each case flags exactly the cells and rows its making put wrong, and no others.
+TEST_P(Marking, FlagsWhatATeacherFlags) {
+  const markingCase& c = GetParam();
+  const harness::runResult run = explain("mine.txt", c.table, c.options);
+  EXPECT_EQ(flaggedBy(run.err, "mine.txt"), c.flagged) << run.err;
+  EXPECT_EQ(run.exitStatus, c.status) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Marking, testing::ValuesIn(markingCases()),
+                         [](const testing::TestParamInfo<markingCase>& info) {
+                           return info.param.name;
+                         });
+
+// For random exercises, a table worked by any careful way is right; the same table with one
+// cell moved by more than any careful way moves it has exactly that cell flagged.
+TEST(Marking, EveryCarefulWayIsRightAndOneWrongCellIsFlaggedAlone) {
+  std::mt19937 random(2027);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto hundredths = [&](int low, int high) { return fixedText(pick(low, high) / 100.0L, 2); };
+  const std::vector<std::string> gains = {"0.125", "0.25", "0.1", "0.2", "0.3"};
+  const std::vector<way> ways = {{"float", working::inFloat, 4},  {"double", working::inDouble, 6},
+                                 {"round2", working::rounding, 2}, {"round3", working::rounding, 3},
+                                 {"round4", working::rounding, 4}, {"round6", working::rounding, 6},
+                                 {"cut4", working::cutting, 4},    {"cut6", working::cutting, 6}};
+  for (int trial = 0; trial < 12; ++trial) {
+    exercise ex{gains[static_cast<std::size_t>(pick(0, 4))],
+                gains[static_cast<std::size_t>(pick(0, 4))],
+                hundredths(100, 600),
+                hundredths(10, 200),
+                "4.0",
+                {},
+                0};
+    const int count = pick(2, 6);
+    for (int i = 0; i < count; ++i) ex.samples.push_back(hundredths(50, trial % 2 ? 800 : 350));
+    if (trial % 2) ex.rows = pick(3, 8);
+    for (const way& how : ways) {
+      const workedTable table = work(ex, how);
+      SCOPED_TRACE(std::string(how.name) + " " + tableText(table));
+      const harness::runResult run = explain("mine.txt", tableText(table), ex.options());
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.exitStatus, 0);
+      const int row = pick(1, static_cast<int>(table.size()) - 1);
+      const auto column = static_cast<std::size_t>(pick(1, 5));
+      workedTable changed = table;
+      const long double moved = numberOf(changed[static_cast<std::size_t>(row)][column]) +
+                                (pick(0, 1) ? 0.5L : -0.5L);
+      changed[static_cast<std::size_t>(row)][column] = fixedText(moved, how.decimals);
+      const harness::runResult wrong = explain("mine.txt", tableText(changed), ex.options());
+      EXPECT_EQ(flaggedBy(wrong.err, "mine.txt"),
+                (std::set<place>{{lineOfRow(row), std::string(columnNamesHere[column])}}))
+          << wrong.err << tableText(changed);
+      EXPECT_EQ(wrong.exitStatus, 1);
+    }
+  }
+}
+
+}  // namespace
