@@ -477,6 +477,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {0.125f, 0.25f, 1.0f, 0.5f, 4.0f, {2.0f, 1.5f, 0.8f}, 3},
                       {"--gain", "0.125", "--deviation-gain", "0.25", "--deviation", "0.5",
                        "--estimate", "1.0", "--samples", "2.0,1.5,0.8", "--rows", "3"}},
+        // The Timeout of row 18, 4.2413111 in float, prints as the threshold: rtt-table's
+        // arithmetic goes on, and so must --exact.
+        parameterCase{"TimeoutPrintsAsTheThreshold",
+                      "P3A.txt",
+                      {0.125f, 0.125f, 4.0f, 0.5f, 4.2413f, {1.0f}, 0},
+                      {"--threshold", "4.2413"}},
+        // Row 20's Timeout, 4.0000024 in float, prints 4.0000 and is above 4.0.
+        parameterCase{"TimeoutJustAboveTheThreshold",
+                      "table.txt",
+                      {0.125f, 0.125f, 4.05f, 1.36f, 4.0f, {1.0f}, 0},
+                      {"--gain", "0.125", "--estimate", "4.05", "--deviation", "1.36"}},
         // The name gives the gain and the start of Deviation; the options override the rest.
         parameterCase{"NamedTableWithSamples",
                       "P3C.txt",
@@ -800,6 +811,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--rows", "1000", "P3A.txt"},
                   "--rows: '1000' is not a number of rows from 1 to 999"},
         usageCase{"ExtraOperand", {"P3A.txt", "P3B.txt"}, "extra operand 'P3B.txt'"},
+        // rtt-table writes 99999997952.0000 and, in row 1, a Deviation of 16 digits.
+        usageCase{"CellsLongerThanRead",
+                  {"--estimate", "99999999999", "P3A.txt"},
+                  "the table of these options has a cell of more than 15 digits in row 1, "
+                  "137500000256.0000, more than a cell is read with"},
+        usageCase{"DecimalsOutOfRange",
+                  {"--decimals", "13", "P3A.txt"},
+                  "--decimals: '13' is not a number of decimals from 0 to 12"},
         usageCase{"BriefWithoutTable", {"--brief", "--gain", "0.125"}, "missing TABLE to mark"},
         usageCase{"BriefWithHtml",
                   {"--brief", "--html", "P3A.txt"},
