@@ -5,11 +5,13 @@
 
 #include "moodle_quiz.h"
 #include "table_cells.h"
+#include "table_check.h"
 
 namespace exercises {
 namespace {
 
 constexpr int64_t tableUnitsPerOne = 10000;  // four decimals
+constexpr int timeoutDecimals = 4;
 
 // A value with four decimals in units of its last decimal: "-3.0000" is -30000.
 int64_t tableUnits(const std::string& text) {
@@ -27,15 +29,43 @@ std::string unitsText(int64_t units) {
 
 std::string valueAnswer(float value) { return numericalAnswer(tableValue(value), tableTolerance); }
 
-// The Timeout's answer: rtt-table's value, and also the value of the written cells when the
-// tolerance does not take it.
-std::string timeoutAnswer(const timeoutModel::row& row) {
-  const std::string exact = tableValue(row.timeout);
-  const std::string written = timeoutOfWrittenCells(row);
-  if (std::llabs(tableUnits(exact) - tableUnits(written)) <= 1) {
-    return numericalAnswer(exact, tableTolerance);
-  }
-  return numericalAnswer(exact, written, tableTolerance);
+// A value in units of the fifth decimal as a decimal: 742505 is "7.42505".
+std::string halfUnitsText(int64_t halfUnits) {
+  const int64_t magnitude = std::llabs(halfUnits);
+  std::string decimals = std::to_string(magnitude % (2 * tableUnitsPerOne) * 5);
+  decimals.insert(0, 5 - decimals.size(), '0');
+  return (halfUnits < 0 ? "-" : "") + std::to_string(magnitude / (2 * tableUnitsPerOne)) + "." +
+         decimals;
+}
+
+// The Timeout's answer: every Timeout that rtt-explain takes in a row whose EstimatedRTT and
+// Deviation are the answers' or a tie of them written the other way (rtt-table's value,
+// EstimatedRTT + 4 x Deviation of the written cells, and whatever a careful working from those
+// cells gives), as one value with a
+// tolerance: the middle of the range, and half the range and half a unit, so that a Timeout
+// typed with four decimals is taken exactly when rtt-explain takes it.
+std::string timeoutAnswer(const timeoutModel::row& row, const tableCheck::realRow& real) {
+  const tableCheck::unitRange accepted =
+      tableCheck::acceptedTimeouts({row.estimatedRTT, real.estimatedRTT},
+                                   {row.deviation, real.deviation}, {row.timeout, real.timeout},
+                                   timeoutDecimals);
+  const int64_t middle = accepted.lowest + accepted.highest;  // in half units
+  const int64_t tolerance = accepted.highest - accepted.lowest + 1;  // in half units
+  return numericalAnswer(halfUnitsText(middle), halfUnitsText(tolerance));
+}
+
+// The variant's table in real numbers, for the Timeouts that a program in double writes.
+std::vector<tableCheck::realRow> realRowsOf(const rttVariant& variant,
+                                            const rttSettings& settings) {
+  const auto number = [](const std::string& text) { return std::strtold(text.c_str(), nullptr); };
+  tableCheck::settings given{};
+  given.gain = number(settings.gain);
+  given.deviationGain =
+      number(settings.deviationGain.empty() ? settings.gain : settings.deviationGain);
+  given.estimate = number(variant.startEstimate);
+  given.deviation = number(variant.startDeviation);
+  for (const std::string& sample : variant.samples) given.samples.push_back(number(sample));
+  return tableCheck::realTable(given);
 }
 
 std::string cell(std::string_view text) { return "<td>" + std::string(text) + "</td>"; }
@@ -75,14 +105,16 @@ std::string rttQuestion(std::string_view name, const rttVariant& variant,
       "EstimatedRTT = EstimatedRTT + G &times; Difference<br>\n"
       "Deviation = Deviation + H &times; (|Difference| &minus; Deviation)<br>\n"
       "Timeout = EstimatedRTT + 4 &times; Deviation</p>\n"
-      "<p>Give each value with four decimals.</p>\n"
+      "<p>Give each value with four decimals, with a point as the decimal separator: "
+      "3.6250, not 3,6250.</p>\n"
       "<table>\n<tr><th>Row</th><th>SampleRTT</th><th>EstimatedRTT</th><th>Deviation</th>"
       "<th>Timeout</th></tr>\n";
+  const std::vector<tableCheck::realRow> real = realRowsOf(variant, settings);
   for (std::size_t i = 1; i <= variant.samples.size(); ++i) {
     const timeoutModel::row& row = variant.table.rows[i];
     html += "<tr>" + cell(std::to_string(i)) + cell(variant.samples[i - 1]) +
             cell(valueAnswer(row.estimatedRTT)) + cell(valueAnswer(row.deviation)) +
-            cell(timeoutAnswer(row)) + "</tr>\n";
+            cell(timeoutAnswer(row, real[i])) + "</tr>\n";
   }
   html += "</table>\n";
   const std::string feedback = "<p>The table as rtt-table writes it:</p>\n<pre>" +

@@ -21,7 +21,8 @@ inline constexpr std::string_view tableTolerance = "0.0001";
 // The Timeout a row's EstimatedRTT and Deviation give as the table writes them, with four
 // decimals: EstimatedRTT + 4 x Deviation, added exactly. rtt-table adds its unrounded values,
 // so the two can differ by more than the tolerance (7.4250 and 3.5500 + 4 x 0.9688 = 7.4252);
-// rtt-explain takes both, and so does the quiz.
+// rtt-explain takes both and what a careful working from the cells gives, and so does the
+// quiz's Timeout answer (tableCheck::acceptedTimeouts).
 std::string timeoutOfWrittenCells(const timeoutModel::row& row);
 
 // The cloze question of the variant named name: its parameters and samples, and for every row

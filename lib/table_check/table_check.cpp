@@ -293,6 +293,8 @@ valueRange absoluteRange(const valueRange& range) {
   return {0, std::max(-range.low, range.high)};
 }
 
+}  // namespace
+
 std::vector<realRow> realTable(const settings& given) {
   std::vector<realRow> rows;
   rows.reserve(static_cast<std::size_t>(timeoutModel::mostIterations) + 1);
@@ -312,6 +314,8 @@ std::vector<realRow> realTable(const settings& given) {
   }
   return rows;
 }
+
+namespace {
 
 // The first cell of a line that keeps it from being row 0, and why.
 std::string startRowProblem(const cells& found, bool decimalComma) {
@@ -335,6 +339,57 @@ std::string startRowProblem(const cells& found, bool decimalComma) {
 }
 
 }  // namespace
+
+namespace {
+
+// The values with decimals that are right for an exact pair: within half a unit of either.
+std::vector<long double> rightValues(exactPair exactValue, int decimals) {
+  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
+  const auto centre =
+      static_cast<int64_t>(std::llround(static_cast<long double>(exactValue.single) * scale));
+  std::vector<long double> values;
+  for (int64_t units = centre - 2; units <= centre + 2; ++units) {
+    const long double value = static_cast<long double>(units) / scale;
+    if (withinHalfUnit(value, exactValue.single, decimals) ||
+        withinHalfUnit(value, exactValue.real, decimals)) {
+      values.push_back(value);
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+unitRange acceptedTimeouts(exactPair estimate, exactPair deviation, exactPair timeout,
+                           int decimals) {
+  const long double unit = unitOf(decimals);
+  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
+  std::vector<valueRange> sums;
+  for (const long double e : rightValues(estimate, decimals)) {
+    for (const long double d : rightValues(deviation, decimals)) {
+      const valueRange eRange = writtenRange(e, decimals);
+      const valueRange dRange = writtenRange(d, decimals);
+      sums.push_back({eRange.low + 4 * dRange.low, eRange.high + 4 * dRange.high});
+    }
+  }
+  const auto centre =
+      static_cast<int64_t>(std::llround(static_cast<long double>(timeout.single) * scale));
+  // Far wider than the ranges of right cells: a few units either way.
+  constexpr int64_t reach = 50;
+  unitRange accepted{0, -1};
+  for (int64_t units = centre - reach; units <= centre + reach; ++units) {
+    const long double value = static_cast<long double>(units) / scale;
+    bool right = withinHalfUnit(value, timeout.single, decimals) ||
+                 withinHalfUnit(value, timeout.real, decimals);
+    for (const valueRange& sum : sums) {
+      right = right || overlaps(sum, writtenRange(value, decimals), unit * unitMargin);
+    }
+    if (!right) continue;
+    if (accepted.lowest > accepted.highest) accepted.lowest = units;
+    accepted.highest = units;
+  }
+  return accepted;
+}
 
 tableChecker::tableChecker(settings given)
     : given(std::move(given)),

@@ -96,6 +96,27 @@ struct realRow {
   double timeout;
 };
 
+// The table of the settings in real numbers, rows 0 to 999, as a program in double computes it.
+std::vector<realRow> realTable(const settings& given);
+
+// Units of a decimal: from lowest to highest.
+struct unitRange {
+  int64_t lowest;
+  int64_t highest;
+};
+
+// A row's exact values: rtt-table's (float) and the real-number one (double).
+struct exactPair {
+  float single;
+  double real;
+};
+
+// The Timeouts that the rule takes, written with decimals, in a row whose EstimatedRTT and
+// Deviation are written right with those decimals (any value within half a unit of an exact
+// one: both ways of a tie), in units of the last decimal. The quizzes accept the same.
+unitRange acceptedTimeouts(exactPair estimate, exactPair deviation, exactPair timeout,
+                           int decimals);
+
 struct judgedRow;
 
 class tableChecker {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -188,9 +190,9 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
             "$course$/Time-out variants");
   const std::vector<std::string> answers = harness::linesOf(directory.read("set/answers.tsv"));
   static const std::regex braces("\\{([^{}]*)\\}");
-  // A Timeout may have a second right value: the sum of the written cells.
-  static const std::regex rule(
-      "1:NUMERICAL:=(-?[0-9]+\\.[0-9]+):0\\.0001(~=(-?[0-9]+\\.[0-9]+):0\\.0001)?");
+  // EstimatedRTT and Deviation take a unit either way; a Timeout takes a range around its
+  // value, which QuizTimeoutsAreWhatRttExplainTakes below compares with rtt-explain.
+  static const std::regex rule("1:NUMERICAL:=(-?[0-9]+\\.[0-9]+):([0-9]+\\.[0-9]+)");
   std::size_t answer = 2;
   for (int question = 2; question <= 26; ++question) {
     const std::string at = "/quiz/question[" + std::to_string(question) + "]";
@@ -198,19 +200,18 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
     SCOPED_TRACE(name);
     EXPECT_EQ(xpath(directory, "string(" + at + "/@type)"), "cloze");
     const std::string html = xpath(directory, "string(" + at + "/questiontext/text)");
+    EXPECT_NE(html.find("with a point as the decimal separator"), std::string::npos);
     std::vector<std::string> values;
-    std::vector<std::string> others;
+    std::vector<std::string> tolerances;
     for (auto match = std::sregex_iterator(html.begin(), html.end(), braces);
          match != std::sregex_iterator(); ++match) {
       const std::string inside = (*match)[1];
       std::smatch parts;
       ASSERT_TRUE(std::regex_match(inside, parts, rule)) << inside;
       values.push_back(parts[1]);
-      others.push_back(parts[3]);
+      tolerances.push_back(parts[2]);
     }
     ASSERT_EQ(values.size(), 12U);
-    const std::vector<std::string> table =
-        harness::linesOf(directory.read("set/" + name + "/table.txt"));
     for (std::size_t row = 0; row < 4; ++row, ++answer) {
       std::stringstream line(answers.at(answer));
       std::vector<std::string> fields;
@@ -218,19 +219,13 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
       EXPECT_EQ(fields.at(0), name);
       EXPECT_EQ(fields.at(2), values[row * 3]);
       EXPECT_EQ(fields.at(3), values[row * 3 + 1]);
-      EXPECT_EQ(fields.at(4), values[row * 3 + 2]);
-      EXPECT_EQ(others[row * 3], "");
-      EXPECT_EQ(others[row * 3 + 1], "");
-      // Timeout from the row's cells as written, in units of the fourth decimal; the second
-      // right value is that sum, given where the tolerance does not take it.
-      const std::vector<std::string> cells = wordsOf(table.at(2 + row));
-      const int64_t written = unitsOf(cells.at(2)) + 4 * unitsOf(cells.at(3));
-      const int64_t exact = unitsOf(values[row * 3 + 2]);
-      if (std::llabs(written - exact) <= 1) {
-        EXPECT_EQ(others[row * 3 + 2], "") << row;
-      } else {
-        EXPECT_EQ(unitsOf(others[row * 3 + 2]), written) << row;
-      }
+      EXPECT_EQ(tolerances[row * 3], "0.0001");
+      EXPECT_EQ(tolerances[row * 3 + 1], "0.0001");
+      // rtt-table's Timeout lies within the Timeout's answer.
+      const double timeout = std::stod(fields.at(4));
+      EXPECT_LE(std::fabs(timeout - std::stod(values[row * 3 + 2])),
+                std::stod(tolerances[row * 3 + 2]))
+          << row;
     }
     // The start values and the samples stand in the text.
     const std::vector<std::string> words = wordsOf(directory.read("set/" + name + "/options"));
@@ -241,6 +236,115 @@ TEST(RttExercises, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
     std::stringstream samples(optionValue(words, "--samples"));
     for (std::string sample; std::getline(samples, sample, ',');) {
       EXPECT_NE(html.find("<td>" + sample + "</td>"), std::string::npos) << sample;
+    }
+  }
+}
+
+// A value in units of the fifth decimal: "8.87010" is 887010, "8.8701" 887010.
+int64_t fifthsOf(const std::string& text) {
+  const std::size_t point = text.find('.');
+  std::string fraction = text.substr(point + 1);
+  fraction.resize(5, '0');
+  const int64_t magnitude = std::stoll(text.substr(text[0] == '-' ? 1 : 0, point)) * 100000 +
+                            std::stoll(fraction);
+  return text[0] == '-' ? -magnitude : magnitude;
+}
+
+std::string withFourDecimals(int64_t units) {
+  const std::string digits = std::to_string(units / 10000) + "." +
+                             std::to_string(10000 + units % 10000).substr(1);
+  return digits;
+}
+
+// For every variant of a class, the Timeouts that the quiz's answers take are those that
+// rtt-explain takes in a table whose EstimatedRTT and Deviation are the answers', or are
+// written another way that rtt-explain takes as right (a tie written the other way, as 1.2762
+// for the 1.27625 of variant 001 of --seed 7 --samples 4): each Timeout typed with four
+// decimals, in a window around the answer.
+TEST(RttExercises, QuizTimeoutsAreWhatRttExplainTakes) {
+  harness::scratchDirectory directory;
+  const harness::runResult made = harness::runIn(
+      directory, rttExercises,
+      {"--count", "3", "--seed", "7", "--samples", "4", "--moodle", "quiz.xml", "set"});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  static const std::regex timeoutAnswer("\\{1:NUMERICAL:=([0-9.]+):([0-9.]+)\\}</td></tr>");
+  constexpr int reach = 12;  // units of the fourth decimal either way
+  for (int question = 2; question <= 4; ++question) {
+    const std::string at = "/quiz/question[" + std::to_string(question) + "]";
+    const std::string name = xpath(directory, "string(" + at + "/name/text)");
+    SCOPED_TRACE(name);
+    const std::string html = xpath(directory, "string(" + at + "/questiontext/text)");
+    std::vector<std::pair<int64_t, int64_t>> quiz;  // value and tolerance, in fifths
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), timeoutAnswer);
+         match != std::sregex_iterator(); ++match) {
+      quiz.emplace_back(fifthsOf((*match)[1]), fifthsOf((*match)[2]));
+    }
+    ASSERT_EQ(quiz.size(), 4U);
+    const std::vector<std::string> table =
+        harness::linesOf(directory.read("set/" + name + "/table.txt"));
+    const std::vector<std::string> options = wordsOf(directory.read("set/" + name + "/options"));
+    // The rows in real numbers, worked here: a cell of the answers a unit from one of them is
+    // a tie, which may be written the other way.
+    const double gain = std::stod(optionValue(options, "--gain"));
+    const std::string deviationGainText = optionValue(options, "--deviation-gain");
+    const double deviationGain = deviationGainText.empty() ? gain : std::stod(deviationGainText);
+    double estimate = std::stod(optionValue(options, "--estimate"));
+    double deviation = std::stod(optionValue(options, "--deviation"));
+    std::vector<std::pair<double, double>> real;
+    std::stringstream samples(optionValue(options, "--samples"));
+    for (std::string sample; std::getline(samples, sample, ',');) {
+      const double difference = std::stod(sample) - estimate;
+      estimate += gain * difference;
+      deviation += deviationGain * (std::fabs(difference) - deviation);
+      real.emplace_back(estimate, deviation);
+    }
+    const auto isTie = [](int64_t units, double value) {
+      return std::fabs(static_cast<double>(units) / 10000 - value) <= 0.00005 + 1e-12;
+    };
+    // What rtt-explain takes, row by row: the Timeouts of four decimals around rtt-table's.
+    std::vector<std::set<int64_t>> taken(4);
+    for (const int estimateShift : {0, -1, 1}) {
+      for (const int deviationShift : {0, -1, 1}) {
+        for (int offset = -reach; offset <= reach; ++offset) {
+          std::string text;
+          for (std::size_t line = 0; line < table.size(); ++line) {
+            std::vector<std::string> cells = wordsOf(table[line]);
+            if (line >= 2) {
+              const std::pair<double, double>& values = real[line - 2];
+              const int64_t e = unitsOf(cells[2]) + estimateShift;
+              const int64_t d = unitsOf(cells[3]) + deviationShift;
+              if (isTie(e, values.first)) cells[2] = withFourDecimals(e);
+              if (isTie(d, values.second)) cells[3] = withFourDecimals(d);
+              cells[5] = withFourDecimals(unitsOf(cells[5]) + offset);
+            }
+            if (line == 0) cells = {"Iteration", "SampleRTT", "EstimatedRTT", "Deviation",
+                                    "Difference", "Timeout"};
+            for (const std::string& cell : cells) text += cell + " ";
+            text += "\n";
+          }
+          directory.write("mine.txt", text);
+          std::vector<std::string> arguments = options;
+          arguments.emplace_back("mine.txt");
+          const harness::runResult run = harness::runIn(directory, rttExplain, arguments);
+          for (std::size_t row = 0; row < 4; ++row) {
+            const std::string line = "mine.txt:" + std::to_string(row + 3) + ": ";
+            const auto flagged = [&](const std::string& column) {
+              return run.err.find(line + column + ":") != std::string::npos;
+            };
+            // A Timeout counts only in a row whose EstimatedRTT and Deviation are right.
+            if (flagged("EstimatedRTT") || flagged("Deviation") || flagged("Timeout")) continue;
+            taken[row].insert(unitsOf(wordsOf(table[row + 2])[5]) + offset);
+          }
+        }
+      }
+    }
+    for (std::size_t row = 0; row < 4; ++row) {
+      const int64_t exact = unitsOf(wordsOf(table[row + 2])[5]);
+      for (int64_t units = exact - reach; units <= exact + reach; ++units) {
+        const bool byQuiz = std::llabs(units * 10 - quiz[row].first) <= quiz[row].second;
+        EXPECT_EQ(byQuiz, taken[row].contains(units))
+            << "row " << row + 1 << ", Timeout " << withFourDecimals(units);
+      }
     }
   }
 }
