@@ -163,10 +163,12 @@ void makeSet(const invocation& given) {
 
 int main(int argc, char* argv[]) {
   const invocation given = parseArguments(argc, argv);
+  exercises::stopCleanlyOnSignals();
   try {
     makeSet(given);
   } catch (const std::exception& error) {
     // Caught here, so that the set's temporary folder is removed before the program ends.
+    exercises::endBySignalIfStopped();
     contention::fail(error.what());
   }
   return 0;

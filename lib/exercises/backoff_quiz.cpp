@@ -124,7 +124,9 @@ std::string backoffQuestion(std::string_view name, const backoffVariant& variant
       "<p>pt1c-solver: five stations that keep sending. The last of them first succeeds as "
       "station " +
       exactAnswer(variant.pt1cSuccess.station) + " in slot " +
-      exactAnswer(variant.pt1cSuccess.slot) + ".</p>\n";
+      exactAnswer(variant.pt1cSuccess.slot) +
+      ".</p>\n"
+      "<p>Type a time with a point as the decimal separator: 204.8, not 204,8.</p>\n";
   const std::string feedback = "<p>The first lines of pt1b-solver's trace, explained:</p>\n<pre>" +
                                htmlEscaped(explainedFirstLines(variant)) + "</pre>\n";
   return clozeQuestion(name, html, feedback);

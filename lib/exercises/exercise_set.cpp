@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string why(int error) { return std::strerror(error); }
+
+volatile std::sig_atomic_t stoppingSignal = 0;
+
+extern "C" void askToStop(int signal) { stoppingSignal = signal; }
+
+void throwIfStopped() {
+  if (stoppingSignal != 0) throw setError("stopped by signal " + std::to_string(stoppingSignal));
+}
 
 // The folder's own name: "sets/class/" and "sets/class" both name "class" in "sets".
 fs::path withoutTrailingSeparator(const fs::path& folder) {
@@ -72,6 +81,7 @@ int createFile(const fs::path& path) {
 
 void writeAll(int descriptor, const fs::path& path, std::string_view content) {
   while (!content.empty()) {
+    throwIfStopped();
     const ssize_t written = ::write(descriptor, content.data(), content.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) throw setError("cannot write " + shownName(path) + ": " + why(errno));
@@ -88,6 +98,27 @@ void closeOrThrow(int descriptor, const fs::path& path) {
 }  // namespace
 
 std::string shownName(const fs::path& path) { return commandLine::quotedName(path.string()); }
+
+void stopCleanlyOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = askToStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in open(2) or write(2) ends with EINTR
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    ::sigaction(signal, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void endBySignalIfStopped() {
+  const int signal = stoppingSignal;
+  if (signal == 0) return;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 std::string variantName(int64_t number, int64_t count) {
   constexpr std::size_t leastDigits = 3;
@@ -112,12 +143,12 @@ pendingSet::pendingSet(const fs::path& given, bool replace)
 }
 
 pendingSet::~pendingSet() {
-  if (committed) return;
   std::error_code ignored;
-  fs::remove_all(temporary, ignored);
+  if (!placed) fs::remove_all(temporary, ignored);
 }
 
 void pendingSet::makeFolder(const std::string& name) const {
+  throwIfStopped();
   const fs::path path = temporary / name;
   if (::mkdir(path.c_str(), 0777) != 0) {
     throw setError("cannot make " + shownName(path) + ": " + why(errno));
@@ -136,27 +167,47 @@ void pendingSet::writeFile(const std::string& name, std::string_view content) co
   closeOrThrow(descriptor, path);
 }
 
-void pendingSet::commit() {
+void pendingSet::placeNew() {
+  throwIfStopped();
   std::error_code error;
-  const bool folderThere = fs::exists(fs::symlink_status(folder, error));
-  if (folderThere && !isEmptyFolder(folder)) {
-    // Replacing: the old set moves aside first, so that the name holds a whole set throughout,
-    // old or new.
-    const fs::path old = makeTemporaryFolder(folder, "old");
+  if (fs::exists(fs::symlink_status(folder, error))) {
+    // The folder there was moves aside first, so that the name holds a whole set throughout,
+    // old or new, and the old one can come back.
+    old = makeTemporaryFolder(folder, "old");
     renameOrThrow(folder, old);
-    renameOrThrow(temporary, folder);
-    committed = true;
-    fs::remove_all(old, error);
-    if (error)
-      throw setError("cannot remove the old set " + shownName(old) + ": " + error.message());
-    return;
   }
-  // rename(2) takes the place of an empty folder.
-  renameOrThrow(temporary, folder);
-  committed = true;
+  try {
+    renameOrThrow(temporary, folder);
+  } catch (const setError&) {
+    if (!old.empty()) ::rename(old.c_str(), folder.c_str());
+    old.clear();
+    throw;
+  }
+  placed = true;
 }
 
-pendingFile::pendingFile(fs::path given) : file(std::move(given)) {
+void pendingSet::dropOld() {
+  if (old.empty()) return;
+  std::error_code error;
+  fs::remove_all(old, error);
+  if (error) throw setError("cannot remove the old set " + shownName(old) + ": " + error.message());
+}
+
+void pendingSet::restoreOld() {
+  if (!placed) return;
+  // The new set goes back to its temporary name, which the destructor removes.
+  if (::rename(folder.c_str(), temporary.c_str()) != 0) return;
+  placed = false;
+  if (!old.empty()) ::rename(old.c_str(), folder.c_str());
+}
+
+pendingFile::pendingFile(fs::path given) : file(std::move(given)), descriptor(-1) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+      !S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    throughDevice = true;
+    return;
+  }
   std::string pattern = temporaryPattern(file, "tmp");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -178,9 +229,30 @@ pendingFile::~pendingFile() {
   if (!temporary.empty()) ::unlink(temporary.c_str());
 }
 
-void pendingFile::append(std::string_view text) { writeAll(descriptor, temporary, text); }
+void pendingFile::append(std::string_view text) {
+  if (throughDevice) {
+    held.append(text);
+    return;
+  }
+  writeAll(descriptor, file, text);  // named as the file it becomes, as rtt-table names it
+}
 
 void pendingFile::commit() {
+  if (throughDevice) {
+    const int device = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (device < 0) {
+      throwIfStopped();
+      throw setError("cannot open " + shownName(file) + ": " + why(errno));
+    }
+    try {
+      writeAll(device, file, held);
+    } catch (const setError&) {
+      ::close(device);
+      throw;
+    }
+    closeOrThrow(device, file);
+    return;
+  }
   const int open = descriptor;
   descriptor = -1;
   closeOrThrow(open, temporary);
@@ -198,6 +270,7 @@ void makeSet(const setRequest& request,
   }
   std::string answers = request.answersStart;
   for (int64_t number = 1; number <= request.count; ++number) {
+    throwIfStopped();
     const std::string name = variantName(number, request.count);
     const variantFiles made = variant(number, name);
     set.makeFolder(name);
@@ -209,8 +282,16 @@ void makeSet(const setRequest& request,
   }
   set.writeFile("answers.tsv", answers);
   if (quiz) quiz->append(quizEnd());
-  set.commit();
-  if (quiz) quiz->commit();
+  // The set and its quiz are put in place together: a quiz that cannot be put in place takes
+  // the new set away again and puts back the one there was.
+  set.placeNew();
+  try {
+    if (quiz) quiz->commit();
+  } catch (const setError&) {
+    set.restoreOld();
+    throw;
+  }
+  set.dropOld();
 }
 
 }  // namespace exercises

@@ -38,18 +38,25 @@ class pendingSet {
   void makeFolder(const std::string& name) const;
   // Writes a file of the set, named relative to the set's folder.
   void writeFile(const std::string& name, std::string_view content) const;
-  // Gives the set its name, in place of a folder there was before.
-  void commit();
+  // Gives the set its name; a folder there was before is kept aside until dropOld() or put
+  // back by restoreOld().
+  void placeNew();
+  void dropOld();
+  void restoreOld();
 
  private:
   std::filesystem::path folder;
   std::filesystem::path temporary;
+  std::filesystem::path old;  // the folder there was before, once the new set is in place
   bool replace;
-  bool committed = false;
+  bool placed = false;
 };
 
 // A single file written as a whole or not at all: into a temporary file beside it, renamed to
-// its name by commit(). The destructor removes the temporary file unless commit() ran.
+// its name by commit(), as rtt-table writes its tables: a symbolic link of the name is
+// replaced, not followed. A FIFO or a device is written through instead, never replaced by a
+// regular file: what is appended is kept and written to it by commit(). The destructor removes
+// the temporary file unless commit() ran.
 class pendingFile {
  public:
   explicit pendingFile(std::filesystem::path given);
@@ -64,6 +71,8 @@ class pendingFile {
   std::filesystem::path file;
   std::filesystem::path temporary;
   int descriptor;
+  bool throughDevice = false;  // the name is a FIFO or a device
+  std::string held;            // what goes through it
 };
 
 // What a set is made of and where it goes.
@@ -88,6 +97,15 @@ struct variantFiles {
 // not at all; a setError says what failed.
 void makeSet(const setRequest& request,
              const std::function<variantFiles(int64_t, const std::string&)>& variant);
+
+// From now on SIGINT, SIGTERM and SIGHUP stop the making of a set: the temporary set and
+// quiz are removed as a setError unwinds, and endBySignalIfStopped() ends the process by the
+// signal. A file size limit (ulimit -f) and a reader of a FIFO that goes away are write
+// errors, not signals that end the process with the temporaries left behind.
+void stopCleanlyOnSignals();
+
+// Ends the process by the signal that stopped the set, if one did; returns otherwise.
+void endBySignalIfStopped();
 
 // The name a message shows of a file or folder.
 std::string shownName(const std::filesystem::path& path);

@@ -83,6 +83,11 @@ void takeFolderOperand(setOptions& given, const commandLine::programDescription&
     commandLine::exitWithUsageError(description, "extra operand " + quoted(argv[optind + 1]));
   }
   given.folder = argv[optind];
+  if (given.folder.empty() || given.folder == "." || given.folder == ".." ||
+      given.folder.ends_with("/.") || given.folder.ends_with("/..")) {
+    commandLine::exitWithUsageError(
+        description, "DIR " + quoted(given.folder.c_str()) + " names no folder that can be replaced");
+  }
   if (!given.seed) given.seed = seedFromRandomDevice();
 }
 
