@@ -169,9 +169,9 @@ invocation parseArguments(int argc, char* argv[]) {
 }
 
 // The numbers of the random-number file, taken by the simulators' own rules and messages. A
-// word that is not a number is handed to the replay, which decides whether the trace ends
-// there as the program does; an empty file, a failed read and an exhausted file are the
-// stream's own business.
+// word that is not a number, and a file that holds no number at all (empty, or blanks only),
+// is handed to the replay, which decides whether the trace ends there as the program does; a
+// failed read and an exhausted file are the stream's own business.
 class fileNumbers : public traceCheck::numberSource {
  public:
   explicit fileNumbers(contention::numberStream& stream) : stream(stream) {}
@@ -181,6 +181,10 @@ class fileNumbers : public traceCheck::numberSource {
       if (word.status == contention::wordStatus::number) {
         stream.numFromFile = word.value;
         return traceCheck::numberTaken{word.value, stream.wordsTaken, false};
+      }
+      if (word.status == contention::wordStatus::endOfFile && stream.wordsTaken == 0) {
+        stopped = std::string(stream.name) + ": holds no numbers";
+        return std::nullopt;
       }
       if (word.status != contention::wordStatus::endOfFile &&
           word.status != contention::wordStatus::readFailed) {

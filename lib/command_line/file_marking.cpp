@@ -1,6 +1,7 @@
 #include "file_marking.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,12 +106,26 @@ std::string faultLine(const std::string& shownName, const childEnd& ended) {
   return shownName + ": " + message;
 }
 
+// A FIFO, a device or a socket among the files: opening or reading it may wait without end
+// (a FIFO for a writer, a terminal for its user), so it is not checked.
+bool waitsWhenRead(const std::string& path) {
+  struct stat status {};
+  if (path == "-" || ::stat(path.c_str(), &status) != 0) return false;
+  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 int markFiles(const std::vector<std::string>& paths, const fileCheck& check) {
   int worst = rightStatus;
   for (const std::string& path : paths) {
     const std::string shownName = quotedName(inputName(path));
+    if (waitsWhenRead(path)) {
+      worst = troubleStatus;
+      contention::put(shownName + ": not a regular file, which --brief does not wait on");
+      contention::endLine();
+      continue;
+    }
     const childEnd ended = checkInChild(path, shownName, check);
     const int status = statusOf(ended);
     worst = std::max(worst, status);
