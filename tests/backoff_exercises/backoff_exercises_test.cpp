@@ -415,16 +415,71 @@ TEST(BackoffExercises, FailureHalfWayLeavesTheOldSet) {
                 .exitStatus,
             0);
   const auto old = harness::filesUnder(directory.path / "set");
+  // No trap: the program itself takes a file size limit as a write error, not as the signal
+  // that would end it with its temporaries left behind.
   const harness::runResult failed =
-      shell(directory, "trap '' XFSZ; ulimit -f 64; exec '" + backoffExercises +
+      shell(directory, "ulimit -f 64; exec '" + backoffExercises +
                            "' --count 500 --force --moodle quiz.xml set");
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_TRUE(std::regex_match(
-      failed.err,
-      std::regex("backoff-exercises: cannot write .*quiz\\.xml\\.tmp-.*: File too large\n")))
-      << failed.err;
+  EXPECT_EQ(failed.err, "backoff-exercises: cannot write quiz.xml: File too large\n");
   EXPECT_EQ(harness::filesUnder(directory.path / "set"), old);
   expectNothingLeftBut(directory, {"set"});
+}
+
+// A quiz that cannot be put in place (its name is a folder) takes the new set away again: the
+// earlier set stays as it was, exit status 1, and nothing new is left.
+TEST(BackoffExercises, QuizThatCannotBePutInPlaceKeepsTheOldSet) {
+  harness::scratchDirectory directory;
+  ASSERT_EQ(harness::runIn(directory, backoffExercises, {"--count", "2", "--seed", "1", "set"})
+                .exitStatus,
+            0);
+  const auto old = harness::filesUnder(directory.path / "set");
+  std::filesystem::create_directory(directory.path / "quiz.xml");
+  const harness::runResult failed = harness::runIn(
+      directory, backoffExercises,
+      {"--count", "3", "--seed", "2", "--force", "--moodle", "quiz.xml", "set"});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_NE(failed.err.find("quiz.xml: Is a directory"), std::string::npos) << failed.err;
+  EXPECT_EQ(harness::filesUnder(directory.path / "set"), old);
+  expectNothingLeftBut(directory, {"set", "quiz.xml"});
+}
+
+// --moodle writes the quiz as rtt-table writes a table: a symbolic link of its name is
+// replaced, a FIFO is written through and stays a FIFO.
+TEST(BackoffExercises, QuizReplacesALinkAndGoesThroughAFifo) {
+  harness::scratchDirectory directory;
+  std::filesystem::create_symlink("elsewhere.xml", directory.path / "linked.xml");
+  ASSERT_EQ(harness::runIn(directory, backoffExercises,
+                           {"--count", "2", "--seed", "1", "--moodle", "linked.xml", "set"})
+                .exitStatus,
+            0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      std::filesystem::symlink_status(directory.path / "linked.xml")));
+  EXPECT_FALSE(std::filesystem::exists(directory.path / "elsewhere.xml"));
+  const harness::runResult through =
+      shell(directory, "mkfifo pipe.xml && { cat pipe.xml > read.xml & } && '" + backoffExercises +
+                           "' --count 2 --seed 1 --moodle pipe.xml other && wait");
+  EXPECT_EQ(through.exitStatus, 0) << through.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(directory.path / "pipe.xml"));
+  EXPECT_EQ(directory.read("read.xml"), directory.read("linked.xml"));
+}
+
+// SIGTERM, SIGINT and SIGHUP remove the temporary set and quiz; the process ends by the signal.
+TEST(BackoffExercises, SignalsLeaveNothingBehind) {
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SCOPED_TRACE(signal);
+    harness::scratchDirectory directory;
+    // A shell without job control starts a background job with SIGINT ignored, which the
+    // program keeps ignored; env gives it the default back.
+    const harness::runResult run = shell(
+        directory, "env --default-signal=INT '" + backoffExercises +
+                       "' --count 1000000 --moodle quiz.xml set & pid=$!; "
+                   "while [ -z \"$(ls -A)\" ]; do sleep 0.01; done; kill -" + signal +
+                   " $pid; wait $pid; echo $? > status");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(directory.read("status"), "0\n");
+    expectNothingLeftBut(directory, {"status"});
+  }
 }
 
 struct usageCase {
@@ -436,6 +491,9 @@ TEST(BackoffExercises, UsageErrors) {
   const std::vector<usageCase> cases = {
       {{}, "missing operand DIR"},
       {{"a", "b"}, "extra operand 'b'"},
+      {{"."}, "DIR '.' names no folder that can be replaced"},
+      {{".."}, "DIR '..' names no folder that can be replaced"},
+      {{""}, "DIR '' names no folder that can be replaced"},
       {{"--count", "0", "a"}, "--count: '0' is not a number from 1 to 1000000"},
       {{"--count", "1000001", "a"}, "--count: '1000001' is not a number from 1 to 1000000"},
       {{"--seed", "-1", "a"}, "--seed: '-1' is not a number from 0 to 2^64 - 1"},

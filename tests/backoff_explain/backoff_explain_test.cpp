@@ -900,7 +900,7 @@ INSTANTIATE_TEST_SUITE_P(
         badInput{"LineOfAMegabyte", &pt1b, workedExample, std::string(1 << 20, '-') + "\n", 1,
                  firstLineDue + "a line longer than 4096 bytes, which no trace holds: every slot "
                                 "begins with a line of hyphens\n"},
-        badInput{"MissingNumbersFile", &pt1b, "", std::string(50, '-') + "\n", 1,
+        badInput{"MissingNumbersFile", &pt1b, "", std::string(50, '-') + "\n", 2,
                  "backoff-explain: cannot open Lumaro_part1_rn.txt: No such file or directory\n"},
         badInput{
             "BadWordInTheNumbers", &pt1b, "1 1 x",
@@ -931,7 +931,7 @@ TEST(ExplainBadTrace, MissingTraceFile) {
   harness::scratchDirectory directory;
   directory.write(harness::randomNumberFile, workedExample);
   harness::runResult run = harness::runIn(directory, explainer, {pt1b.name, "nowhere"});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, "backoff-explain: cannot open nowhere: No such file or directory\n");
 }
 
@@ -1004,7 +1004,7 @@ TEST(ExplainBrief, MarksEachTraceWithOneLine) {
   const harness::runResult run =
       mark(directory, {"pt1b-solver"},
            {"right", "slip", "missing", "cut", "folder", "empty", "long", "a\nb", "right"});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, "");
   harness::expectSameBytes(
       run.out,
@@ -1074,14 +1074,14 @@ TEST(ExplainBrief, NumbersThatCannotBeReplayedEndTheRun) {
   ASSERT_EQ(::mkfifo((shop.directory.path / "fifo").c_str(), 0600), 0);
   const harness::runResult fifo =
       mark(shop.directory, {"--numbers", "fifo", "pt1b-solver"}, {"right"});
-  EXPECT_EQ(fifo.exitStatus, 1);
+  EXPECT_EQ(fifo.exitStatus, 2);
   EXPECT_EQ(fifo.out, "");
   EXPECT_EQ(fifo.err,
             "backoff-explain: fifo: not a regular file, which --brief reads from its start for "
             "each trace\n");
   const harness::runResult missing =
       mark(shop.directory, {"--numbers", "nowhere", "pt1b-solver"}, {"right"});
-  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.exitStatus, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "backoff-explain: cannot open nowhere: No such file or directory\n");
 }
@@ -1121,7 +1121,8 @@ TEST(ExplainBrief, ReadmeLoopMarksAClass) {
   const std::string binaries = std::filesystem::path(explainer).parent_path().string();
   const harness::runResult run =
       harness::runIn(directory, "/bin/sh", {"-c", "PATH='" + binaries + "':$PATH\n" + command});
-  EXPECT_EQ(run.exitStatus, 1) << run.err;  // the loop's, that of its last trace: a missing one
+  // The loop's status is that of its last trace: a missing one, trouble.
+  EXPECT_EQ(run.exitStatus, 2) << run.err;
   EXPECT_EQ(run.err, "");
   harness::expectSameBytes(run.out, shown);
 }
@@ -1184,7 +1185,7 @@ TEST(ExplainCommandLine, ClosedStandardInput) {
   workshop shop(workedExample);
   harness::runResult run =
       harness::runIn(shop.directory, "/bin/sh", {"-c", explainer + " pt1b-solver - <&-"});
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "backoff-explain: cannot read standard input: Bad file descriptor\n");
 }
@@ -1306,7 +1307,7 @@ TEST(ExplainPage, LongTraceNeedsAWindow) {
   directory.write("trace.txt", harness::runWithNumbers(pt1b.path, "0\n").out);
   harness::runResult whole =
       harness::runIn(directory, explainer, {"--html", "pt1b-solver", "trace.txt"});
-  EXPECT_EQ(whole.exitStatus, 1);
+  EXPECT_EQ(whole.exitStatus, 2);
   EXPECT_EQ(whole.out, "");
   EXPECT_EQ(whole.err,
             "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for every "

@@ -2,6 +2,7 @@
 // programs cannot be made to give: a check ended by a signal, one that fails without a
 // message, a message that does not name its file, one without end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,8 @@ TEST(FileMarking, EveryFileGetsItsLine) {
   const marking marked = markInChild(
       {"right", "fails", "fails-elsewhere", "warns-then-fails", "killed", "silent", "-", "a\nb"},
       checkByName);
-  EXPECT_EQ(marked.exitStatus, 1);
+  // The worst of the files': a check ended by a signal or with a status above 1 is trouble.
+  EXPECT_EQ(marked.exitStatus, 2);
   EXPECT_EQ(marked.out,
             "right: OK\n"
             "fails:3: the third line is wrong\n"
@@ -75,6 +77,26 @@ TEST(FileMarking, EveryFileGetsItsLine) {
             "silent: the check ended with exit status 3 and no message\n"
             "standard input: OK\n"
             "'a'$'\\n''b': OK\n");
+}
+
+// Files that are right or wrong only: the worst is wrong, 1.
+TEST(FileMarking, WrongIsExitStatusOne) {
+  const marking marked = markInChild({"right", "fails"}, checkByName);
+  EXPECT_EQ(marked.exitStatus, 1);
+  EXPECT_EQ(marked.out, "right: OK\nfails:3: the third line is wrong\n");
+}
+
+// A FIFO or a device is not opened, which could wait without end: its line says why, and it
+// is trouble; the files after it are marked.
+TEST(FileMarking, FifoAndDeviceAreNotWaitedOn) {
+  const std::string fifo = "/tmp/file-marking-fifo-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const marking marked = markInChild({fifo, "/dev/null", "right"}, checkByName);
+  ::unlink(fifo.c_str());
+  EXPECT_EQ(marked.exitStatus, 2);
+  EXPECT_EQ(marked.out, fifo + ": not a regular file, which --brief does not wait on\n"
+                        "/dev/null: not a regular file, which --brief does not wait on\n"
+                        "right: OK\n");
 }
 
 TEST(FileMarking, AllRightIsExitStatusZero) {

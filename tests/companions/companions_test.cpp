@@ -350,7 +350,8 @@ TEST(Companions, ClosedStandardInputIsNotAFile) {
     writePt1bTrace(directory);
     directory.write("P3A.txt", harness::golden("rtt/P3A.txt"));
     const harness::runResult run = shell(directory, each.command);
-    EXPECT_EQ(run.exitStatus, 1);
+    // The checkers' trouble is 2, as diff's; the others fail with 1.
+    EXPECT_EQ(run.exitStatus, std::string(each.program).ends_with("-explain") ? 2 : 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               std::string(each.program) + ": cannot read standard input: Bad file descriptor\n");
