@@ -32,7 +32,8 @@ const char* const programName = "backoff-explain";
 namespace {
 
 constexpr commandLine::programDescription description{
-    "backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+    "backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+    "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
     "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...",
     "Check a trace line by line and show the arithmetic behind every line.\n"
     "\n"
@@ -42,13 +43,16 @@ constexpr commandLine::programDescription description{
     "\n"
     "The trace is printed again as it came; each line that records a decision is\n"
     "followed by a tab, \"# \" and the reason. The first line that breaks the rules\n"
-    "is reported on standard error with the line that was due, and exit status 1.\n"
+    "is reported on standard error with the line that was due.\n"
     "A trace that ends before the run does is wrong, unless --partial is given or\n"
     "the program is backoff-trace5, whose run has no end of its own.\n"
     "\n"
     "With --brief each TRACE is checked as if alone, the numbers replayed from the\n"
     "start for each, and gets one line on standard output: \"TRACE: OK\", or its first\n"
-    "message, \"TRACE:LINE: ...\"; exit status 0 when every trace is right, else 1.\n"
+    "message, \"TRACE:LINE: ...\"; the exit status is the worst of the traces'.\n"
+    "\n"
+    "Exit status: 0 right, 1 wrong, 2 trouble (a usage error, a trace or numbers file\n"
+    "that cannot be read, more slots than a page draws, a failed write).\n"
     "\n"
     "  --numbers FILE  the random-number file (default: Lumaro_part1_rn.txt)\n"
     "  --exact         compare lines byte for byte; by default runs of blanks and tabs\n"
