@@ -359,10 +359,20 @@ int explainTable(const invocation& given, const std::string& tableName) {
   int verdictStatus = commandLine::rightStatus;
   lines::line next{};
   bool stopped = false;
-  while (!stopped && lines::nextLine(table, next)) {
-    const tableCheck::lineVerdict verdict = checker.take(next.text, table.lineNumber);
+  // A page is written for any table the check reads, also one that stops at a line too long
+  // to read: that line is shown cut, with its fault.
+  while (!stopped && (page ? lines::takeLine(table, next) : lines::nextLine(table, next))) {
+    tableCheck::lineVerdict verdict{};
+    if (next.tooLong) {
+      verdict.faults.push_back({table.lineNumber,
+                                "line longer than " + std::to_string(lines::longestLine) + " bytes",
+                                -1, true});
+      verdict.stop = true;
+    } else {
+      verdict = checker.take(next.text, table.lineNumber);
+    }
     if (page) {
-      page->take(next.text, table.lineNumber, verdict);
+      page->take(next.text, table.lineNumber, verdict, checker.rowsTaken());
     } else {
       printLine(next, verdict.note);
     }
@@ -370,11 +380,10 @@ int explainTable(const invocation& given, const std::string& tableName) {
     verdictStatus = std::max(verdictStatus, report(verdict.faults));
     stopped = verdict.stop;
   }
-  if (!stopped) {
-    const std::vector<tableCheck::fault> atEnd = checker.finish(table.lineNumber);
-    if (page) page->end(atEnd);
-    verdictStatus = std::max(verdictStatus, report(atEnd));
-  }
+  const std::vector<tableCheck::fault> atEnd =
+      stopped ? std::vector<tableCheck::fault>{} : checker.finish(table.lineNumber);
+  if (page) page->end(atEnd);
+  verdictStatus = std::max(verdictStatus, report(atEnd));
   lines::closeInput(table);
   if (page) {
     contention::put(

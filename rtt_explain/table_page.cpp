@@ -63,6 +63,11 @@ std::vector<std::pair<std::size_t, std::size_t>> wrongCells(
   return parts;
 }
 
+// The most lines a page shows: the 999 rows of the longest table with room for a header, blank
+// lines and rows written wrong, as a trace's page shows at most 1000 slots. The check reads on;
+// a note says how many lines the page leaves out.
+constexpr int64_t mostLinesShown = 3000;
+
 constexpr std::string_view legend =
     "The ringed points are the current row's: the time-out, EstimatedRTT and Deviation. Each "
     "row is followed by a tab, \"# \" and its arithmetic from the row above as written; a row "
@@ -75,7 +80,9 @@ tablePage::tablePage(std::string file, std::string gainText)
       drawable(true),
       headerSeen(false),
       wrong(false),
-      faultStep(0) {}
+      faultStep(0),
+      linesShown(0),
+      linesLeftOut(0) {}
 
 void tablePage::takeRow(const std::vector<std::string_view>& cells) {
   const int64_t number = rowNumberOf(cells);
@@ -107,15 +114,19 @@ void tablePage::takeRow(const std::vector<std::string_view>& cells) {
 }
 
 void tablePage::take(std::string_view text, int64_t lineNumber,
-                     const tableCheck::lineVerdict& verdict) {
-  const std::vector<std::string_view> cells = rttTables::cellsOf(text);
-  const int64_t number = rowNumberOf(cells);
+                     const tableCheck::lineVerdict& verdict, int64_t row) {
+  if (linesShown >= mostLinesShown) {
+    ++linesLeftOut;
+    return;
+  }
+  ++linesShown;
+  const std::vector<std::string_view> cells = rttTables::rowCellsOf(text).cells;
   const bool header = !headerSeen && rttTables::isHeader(cells);
   headerSeen = headerSeen || header;
   if (!header && !cells.empty()) takeRow(cells);
-  if (steps.empty() || (number >= 0 && number != steps.back().number)) {
-    steps.push_back({number < 0 ? 0 : number, std::nullopt, {}});
-  }
+  // A step per row as the check takes it: a row numbered wrong, repeated or after the end
+  // stands in the step of the row it follows.
+  if (steps.empty() || row != steps.back().number) steps.push_back({row, std::nullopt, {}});
   const bool fault = !verdict.faults.empty();
   steps.back().lines.push_back({shownText(text),
                                 verdict.note,
@@ -131,8 +142,19 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
 }
 
 void tablePage::end(const std::vector<tableCheck::fault>& faults) {
-  if (faults.empty()) return;
   if (steps.empty()) steps.push_back({0, std::nullopt, {}});
+  if (linesLeftOut > 0) {
+    steps.back().lines.push_back({"(" + std::to_string(linesLeftOut) +
+                                      " more lines, which the check read, are not shown: a page "
+                                      "shows at most " +
+                                      std::to_string(mostLinesShown) + " lines)",
+                                  {},
+                                  false,
+                                  "",
+                                  {},
+                                  {}});
+  }
+  if (faults.empty()) return;
   steps.back().lines.push_back({"(the table ends here)", {}, true, faultsText(faults), {}, {}});
   if (!wrong) {
     wrong = true;

@@ -18,8 +18,10 @@ class tablePage {
   // file names the table as messages name it; gainText is the gain the check takes.
   tablePage(std::string file, std::string gainText);
 
-  // One line of the table, without its newline, as the check judged it.
-  void take(std::string_view text, int64_t lineNumber, const tableCheck::lineVerdict& verdict);
+  // One line of the table, without its newline, as the check judged it; row is the row the
+  // check has taken last, whose step shows the line.
+  void take(std::string_view text, int64_t lineNumber, const tableCheck::lineVerdict& verdict,
+            int64_t row);
 
   // The faults of a table that stops before its last row.
   void end(const std::vector<tableCheck::fault>& faults);
@@ -36,6 +38,8 @@ class tablePage {
   std::vector<html::pageStep> steps;
   bool wrong;
   int64_t faultStep;
+  int64_t linesShown;
+  int64_t linesLeftOut;  // after the most a page shows
 };
 
 }  // namespace rttExplain

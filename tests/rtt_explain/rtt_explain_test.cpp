@@ -1404,3 +1404,40 @@ TEST(Marking, EveryCarefulWayIsRightAndOneWrongCellIsFlaggedAlone) {
 }
 
 }  // namespace
+
+// A page is written for any table the check reads: one that stops at a line too long to read
+// (trouble, with the line shown cut and its fault), one with a row number written wrong (the
+// page opens at the step of the fault, each row in a step of its own), and one with a million
+// lines after its end (the page shows the rows checked and says how many lines it leaves out).
+TEST(ExplainTablePage, EveryTableTheCheckReadsGetsAPage) {
+  const std::vector<std::string> lines = harness::linesOf(realTable("P3A.txt"));
+  const std::string head = harness::joinedLines({lines.begin(), lines.begin() + 6});
+  struct pageCase {
+    const char* name;
+    std::string table;
+    int status;
+    std::string shown;  // a part of the page
+  };
+  const std::vector<pageCase> cases = {
+      {"LongLine", head + std::string(5000, '7') + "\n", 2,
+       "line 7: line longer than 4096 bytes"},
+      {"RowNumberWrong", withLineCell(realTable("P3A.txt"), 4, 0, "7"), 1,
+       "data-fault=\"3\""},
+      {"MillionLinesAfterTheEnd", realTable("P3A.txt") + [] {
+         std::string junk;
+         for (int i = 0; i < 1000000; ++i) junk += "x\n";
+         return junk;
+       }(),
+       1, "more lines, which the check read, are not shown"},
+  };
+  for (const pageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const harness::runResult page = explain("P3A.txt", c.table, {"--html"});
+    EXPECT_EQ(page.exitStatus, c.status) << page.err;
+    EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>\n"));
+    EXPECT_TRUE(page.out.find(c.shown) != std::string::npos ||
+                page.out.find(asOnThePage(c.shown)) != std::string::npos);
+    EXPECT_LT(page.out.size(), 2000000U);
+    EXPECT_EQ(occurrences(page.out, "id=\"row-3\""), 1U);
+  }
+}
