@@ -20,7 +20,7 @@ using outputDetail::buffer;
 using outputDetail::writeBuffer;
 
 [[noreturn]] void reportWriteError(int error) {
-  buffer.length = 0;                 // lost with the failed write; fail() must not try it again
+  buffer.length = 0;  // lost with the failed write; fail() must not try it again
   if (error == EPIPE) std::exit(failureStatus());  // the reader has gone; no one to tell
   fail(std::string("cannot write standard output: ") + std::strerror(error));
 }

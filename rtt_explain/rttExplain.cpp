@@ -334,7 +334,8 @@ int report(const std::vector<tableCheck::fault>& faults) {
   int status = commandLine::rightStatus;
   for (const tableCheck::fault& found : faults) {
     commandLine::reportAt(table.name, found.line, found.message);
-    status = std::max(status, found.trouble ? commandLine::troubleStatus : commandLine::wrongStatus);
+    status =
+        std::max(status, found.trouble ? commandLine::troubleStatus : commandLine::wrongStatus);
   }
   return status;
 }

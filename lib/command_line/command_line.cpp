@@ -35,8 +35,8 @@ const option* optionsInUse = nullptr;
 
 // What operator new calls when memory runs out: instead of std::bad_alloc, which nothing
 // catches and which would end the run with an abort, "program: out of memory" and the
-// failure status (1, or 2 for the checkers). The message is built without allocating; what standard output holds so far is
-// written out first, as for every other error.
+// failure status (1, or 2 for the checkers). The message is built without allocating; what standard
+// output holds so far is written out first, as for every other error.
 void reportOutOfMemory() {
   std::set_new_handler(nullptr);  // an allocation that fails while reporting is not retried
   contention::flushOutput();
@@ -169,8 +169,8 @@ void failAt(std::string_view file, int64_t line, std::string_view message) {
 }
 
 void wrongAt(std::string_view file, int64_t line, std::string_view message) {
-  contention::failWithStatus(wrongStatus, quotedName(file) + ":" + std::to_string(line) + ": " +
-                                              std::string(message));
+  contention::failWithStatus(
+      wrongStatus, quotedName(file) + ":" + std::to_string(line) + ": " + std::string(message));
 }
 
 std::string quotedName(std::string_view name) {

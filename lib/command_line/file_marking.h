@@ -24,9 +24,10 @@ using fileCheck = std::function<int(const std::string& path)>;
 // "FILE: OK" when the child exits with status 0, else the child's first message without the
 // program's name, "FILE: " before it when it does not begin with the file's name. FILE is the
 // file as messages name it. A FIFO, a device or a socket is not checked, since reading it may
-// wait without end: its line says it is not a regular file, and it counts as trouble. Returns the worst status of the files: 0 when every file is right,
-// 1 when one is wrong and none could not be checked, 2 when one could not be checked (its
-// check exited with 2 or more, or was ended by a signal).
+// wait without end: its line says it is not a regular file, and it counts as trouble. Returns the
+// worst status of the files: 0 when every file is right, 1 when one is wrong and none could not be
+// checked, 2 when one could not be checked (its check exited with 2 or more, or was ended by a
+// signal).
 int markFiles(const std::vector<std::string>& paths, const fileCheck& check);
 
 }  // namespace commandLine

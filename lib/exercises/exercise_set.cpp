@@ -203,8 +203,8 @@ void pendingSet::restoreOld() {
 
 pendingFile::pendingFile(fs::path given) : file(std::move(given)), descriptor(-1) {
   struct stat status {};
-  if (::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-      !S_ISLNK(status.st_mode) && !S_ISDIR(status.st_mode)) {
+  if (::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode) &&
+      !S_ISDIR(status.st_mode)) {
     throughDevice = true;
     return;
   }

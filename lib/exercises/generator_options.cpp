@@ -85,8 +85,8 @@ void takeFolderOperand(setOptions& given, const commandLine::programDescription&
   given.folder = argv[optind];
   if (given.folder.empty() || given.folder == "." || given.folder == ".." ||
       given.folder.ends_with("/.") || given.folder.ends_with("/..")) {
-    commandLine::exitWithUsageError(
-        description, "DIR " + quoted(given.folder.c_str()) + " names no folder that can be replaced");
+    commandLine::exitWithUsageError(description, "DIR " + quoted(given.folder.c_str()) +
+                                                     " names no folder that can be replaced");
   }
   if (!given.seed) given.seed = seedFromRandomDevice();
 }

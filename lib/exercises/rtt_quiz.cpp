@@ -45,11 +45,10 @@ std::string halfUnitsText(int64_t halfUnits) {
 // tolerance: the middle of the range, and half the range and half a unit, so that a Timeout
 // typed with four decimals is taken exactly when rtt-explain takes it.
 std::string timeoutAnswer(const timeoutModel::row& row, const tableCheck::realRow& real) {
-  const tableCheck::unitRange accepted =
-      tableCheck::acceptedTimeouts({row.estimatedRTT, real.estimatedRTT},
-                                   {row.deviation, real.deviation}, {row.timeout, real.timeout},
-                                   timeoutDecimals);
-  const int64_t middle = accepted.lowest + accepted.highest;  // in half units
+  const tableCheck::unitRange accepted = tableCheck::acceptedTimeouts(
+      {row.estimatedRTT, real.estimatedRTT}, {row.deviation, real.deviation},
+      {row.timeout, real.timeout}, timeoutDecimals);
+  const int64_t middle = accepted.lowest + accepted.highest;         // in half units
   const int64_t tolerance = accepted.highest - accepted.lowest + 1;  // in half units
   return numericalAnswer(halfUnitsText(middle), halfUnitsText(tolerance));
 }

@@ -168,8 +168,8 @@ std::size_t nearestDue(const std::vector<std::pair<long double, std::string>>& d
 // Judges a cell by the rule: right when some careful working gives it from the ranges its
 // inputs may have taken, rounded or cut to its decimals, or when it lies within half a unit of
 // its last decimal of rtt-table's value or of the real-number one.
-judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalComma,
-                     int coarsest, int64_t line, std::vector<fault>& faults) {
+judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalComma, int coarsest,
+                     int64_t line, std::vector<fault>& faults) {
   const std::string name(columnNames[rule.place]);
   const std::optional<decimalCell> written = rttTables::decimalOf(cell, decimalComma);
   const int decimals = std::max(written ? written->decimals : tableDecimals, coarsest);
@@ -199,8 +199,9 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
   const long double slack = unitOf(decimals) * unitMargin;
   std::vector<valueRange> computed;
   std::vector<valueRange> chosen;
-  eachChoice(rule.inputs, chosen,
-             [&](const std::vector<valueRange>& ranges) { computed.push_back(rule.formula(ranges)); });
+  eachChoice(rule.inputs, chosen, [&](const std::vector<valueRange>& ranges) {
+    computed.push_back(rule.formula(ranges));
+  });
   bool right = false;
   bool agrees = rule.inputsAgree;
   if (value) {
@@ -305,8 +306,8 @@ std::vector<realRow> realTable(const settings& given) {
   const auto deviationGain = static_cast<double>(given.deviationGain);
   for (int64_t i = 1; i <= timeoutModel::mostIterations; ++i) {
     const auto index = static_cast<std::size_t>(i - 1);
-    const double sample = static_cast<double>(
-        index < given.samples.size() ? given.samples[index] : given.samples.back());
+    const double sample = static_cast<double>(index < given.samples.size() ? given.samples[index]
+                                                                           : given.samples.back());
     const double difference = sample - estimate;
     estimate += gain * difference;
     deviation += deviationGain * (std::fabs(difference) - deviation);
@@ -477,8 +478,8 @@ lineVerdict tableChecker::takeAfterEnd(int64_t lineNumber, lineVerdict verdict) 
   } else {
     why = "its Timeout is due as " + above.timeout.text + ", not above " + given.thresholdText;
   }
-  verdict.faults.push_back(
-      {lineNumber, "a row after row " + std::to_string(iteration) + ", which ends the table: " + why});
+  verdict.faults.push_back({lineNumber, "a row after row " + std::to_string(iteration) +
+                                            ", which ends the table: " + why});
   return verdict;
 }
 
@@ -499,26 +500,32 @@ lineVerdict tableChecker::takeFirstLine(const cells& found, std::string_view tex
     // A program that prints rows 1 to N: row 1 follows from the start values.
     const timeoutModel::row& start = exact.rows[0];
     const auto startValue = [&](long double value, float single) {
-      takenValue taken{false, value, true, true, roundedText(value, tableDecimals), tableDecimals,
+      takenValue taken{false,
+                       value,
+                       true,
+                       true,
+                       roundedText(value, tableDecimals),
+                       tableDecimals,
                        {{value, value}, {single, single}}};
       return taken;
     };
     above = {};
     above.estimatedRTT = startValue(given.estimate, start.estimatedRTT);
     above.deviation = startValue(given.deviation, start.deviation);
-    verdict.notes.push_back({lineNumber, "the table has no row 0: row 1 is checked from the start "
-                                         "values, EstimatedRTT " +
-                                             above.estimatedRTT.text + " and Deviation " +
-                                             above.deviation.text});
+    verdict.notes.push_back({lineNumber,
+                             "the table has no row 0: row 1 is checked from the start "
+                             "values, EstimatedRTT " +
+                                 above.estimatedRTT.text + " and Deviation " +
+                                 above.deviation.text});
     at = phase::rows;
     return takeSampleRow(found, lineNumber, std::move(verdict));
   }
-  verdict.faults.push_back({lineNumber,
-                            "expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", "
-                            "found " +
-                                traceCheck::quoted(text) + ": " +
-                                startRowProblem(found, decimalComma),
-                            -1, true});
+  verdict.faults.push_back(
+      {lineNumber,
+       "expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", "
+       "found " +
+           traceCheck::quoted(text) + ": " + startRowProblem(found, decimalComma),
+       -1, true});
   verdict.stop = true;
   return verdict;
 }
@@ -527,12 +534,12 @@ lineVerdict tableChecker::takeStartRow(const cells& found, int64_t lineNumber,
                                        lineVerdict verdict) {
   const timeoutModel::row& start = exact.rows[0];
   const std::string source = "the start value";
-  const judgedCell e = judgeCell(givenRule(estimateColumn, given.estimate, start.estimatedRTT, source),
-                                 found[estimateColumn], decimalComma, given.coarsestDecimals,
-                                 lineNumber, verdict.faults);
-  const judgedCell d = judgeCell(givenRule(deviationColumn, given.deviation, start.deviation, source),
-                                 found[deviationColumn], decimalComma, given.coarsestDecimals,
-                                 lineNumber, verdict.faults);
+  const judgedCell e = judgeCell(
+      givenRule(estimateColumn, given.estimate, start.estimatedRTT, source), found[estimateColumn],
+      decimalComma, given.coarsestDecimals, lineNumber, verdict.faults);
+  const judgedCell d = judgeCell(
+      givenRule(deviationColumn, given.deviation, start.deviation, source), found[deviationColumn],
+      decimalComma, given.coarsestDecimals, lineNumber, verdict.faults);
   above = {};
   above.estimatedRTT = e.taken;
   above.deviation = d.taken;
@@ -569,8 +576,9 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
   const std::optional<int64_t> written = found.empty() ? std::nullopt : iterationOf(found[0]);
   judgedRow asDue = judgeRow(found, due, above, lineNumber);
   if (!written || *written - numberShift != due) {
-    const std::string shown =
-        found.empty() ? "nothing" : written ? std::string(found[0]) : traceCheck::quoted(found[0]);
+    const std::string shown = found.empty() ? "nothing"
+                              : written     ? std::string(found[0])
+                                            : traceCheck::quoted(found[0]);
     asDue.faults.insert(asDue.faults.begin(),
                         {lineNumber,
                          std::string(columnNames[iterationColumn]) + ": expected " +
@@ -588,16 +596,16 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
         from = judgeRow({}, missing, from, lineNumber).taken;
       }
       judgedRow asNamed = judgeRow(found, named, from, lineNumber);
-      asNamed.faults.insert(asNamed.faults.begin(),
-                            {lineNumber, named == due + 1
-                                             ? "row " + std::to_string(due) + " is missing"
-                                             : "rows " + std::to_string(due) + " to " +
-                                                   std::to_string(named - 1) + " are missing"});
+      asNamed.faults.insert(
+          asNamed.faults.begin(),
+          {lineNumber, named == due + 1 ? "row " + std::to_string(due) + " is missing"
+                                        : "rows " + std::to_string(due) + " to " +
+                                              std::to_string(named - 1) + " are missing"});
       if (asNamed.faults.size() < chosen.faults.size()) chosen = std::move(asNamed);
     } else if (named < due && chosen.faults.size() > 1) {
-      verdict.faults.push_back(
-          {lineNumber, "row " + std::to_string(named) + " again: row " + std::to_string(due) +
-                           " is due after row " + std::to_string(iteration)});
+      verdict.faults.push_back({lineNumber, "row " + std::to_string(named) + " again: row " +
+                                                std::to_string(due) + " is due after row " +
+                                                std::to_string(iteration)});
       return verdict;
     }
   }
@@ -630,35 +638,42 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
   const takenValue& e0 = from.estimatedRTT;
   const takenValue& d0 = from.deviation;
   const auto sampleIndex = static_cast<std::size_t>(number - 1);
-  const long double sampleDecimal = sampleIndex < given.samples.size() ? given.samples[sampleIndex]
-                                                                        : given.samples.back();
-  const judgedCell s = judgeCell(givenRule(sampleColumn, sampleDecimal, row.sampleRTT,
-                                           "the sample of row " + std::to_string(number)),
-                                 cellAt(sampleColumn), decimalComma, coarsest, lineNumber,
-                                 cellFaults);
+  const long double sampleDecimal =
+      sampleIndex < given.samples.size() ? given.samples[sampleIndex] : given.samples.back();
+  const judgedCell s =
+      judgeCell(givenRule(sampleColumn, sampleDecimal, row.sampleRTT,
+                          "the sample of row " + std::to_string(number)),
+                cellAt(sampleColumn), decimalComma, coarsest, lineNumber, cellFaults);
 
   const long double g = given.gain;
   const long double h = given.deviationGain;
   const bool startAgrees = e0.agrees;
-  const judgedCell diff = judgeCell(
-      {differenceColumn,
-       {&s.taken, &e0},
-       [](const std::vector<valueRange>& r) {
-         return valueRange{r[0].low - r[1].high, r[0].high - r[1].low};
-       },
-       s.taken.value - e0.value, row.difference, realValues.difference,
-       startAgrees && s.taken.agrees, s.taken.text + " - " + e0.text, ""},
-      cellAt(differenceColumn), decimalComma, coarsest, lineNumber, cellFaults);
-  const judgedCell e = judgeCell(
-      {estimateColumn,
-       {&e0, &diff.taken},
-       [g](const std::vector<valueRange>& r) {
-         return valueRange{r[0].low + g * r[1].low, r[0].high + g * r[1].high};
-       },
-       e0.value + g * diff.taken.value, row.estimatedRTT, realValues.estimatedRTT,
-       startAgrees && diff.taken.agrees, e0.text + " + " + given.gainText + " x " + diff.taken.text,
-       ""},
-      cellAt(estimateColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell diff =
+      judgeCell({differenceColumn,
+                 {&s.taken, &e0},
+                 [](const std::vector<valueRange>& r) {
+                   return valueRange{r[0].low - r[1].high, r[0].high - r[1].low};
+                 },
+                 s.taken.value - e0.value,
+                 row.difference,
+                 realValues.difference,
+                 startAgrees && s.taken.agrees,
+                 s.taken.text + " - " + e0.text,
+                 ""},
+                cellAt(differenceColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell e =
+      judgeCell({estimateColumn,
+                 {&e0, &diff.taken},
+                 [g](const std::vector<valueRange>& r) {
+                   return valueRange{r[0].low + g * r[1].low, r[0].high + g * r[1].high};
+                 },
+                 e0.value + g * diff.taken.value,
+                 row.estimatedRTT,
+                 realValues.estimatedRTT,
+                 startAgrees && diff.taken.agrees,
+                 e0.text + " + " + given.gainText + " x " + diff.taken.text,
+                 ""},
+                cellAt(estimateColumn), decimalComma, coarsest, lineNumber, cellFaults);
   const judgedCell d = judgeCell(
       {deviationColumn,
        {&d0, &diff.taken},
@@ -666,21 +681,27 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
          const valueRange size = absoluteRange(r[1]);
          return valueRange{(1 - h) * r[0].low + h * size.low, (1 - h) * r[0].high + h * size.high};
        },
-       d0.value + h * (std::fabs(diff.taken.value) - d0.value), row.deviation,
-       realValues.deviation, d0.agrees && diff.taken.agrees,
+       d0.value + h * (std::fabs(diff.taken.value) - d0.value),
+       row.deviation,
+       realValues.deviation,
+       d0.agrees && diff.taken.agrees,
        d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.taken.text) + " - " +
            d0.text + ")",
        ""},
       cellAt(deviationColumn), decimalComma, coarsest, lineNumber, cellFaults);
-  const judgedCell t = judgeCell(
-      {timeoutColumn,
-       {&e.taken, &d.taken},
-       [](const std::vector<valueRange>& r) {
-         return valueRange{r[0].low + 4 * r[1].low, r[0].high + 4 * r[1].high};
-       },
-       e.taken.value + 4.0L * d.taken.value, row.timeout, realValues.timeout,
-       e.taken.agrees && d.taken.agrees, e.taken.text + " + 4 x " + d.taken.text, ""},
-      cellAt(timeoutColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell t =
+      judgeCell({timeoutColumn,
+                 {&e.taken, &d.taken},
+                 [](const std::vector<valueRange>& r) {
+                   return valueRange{r[0].low + 4 * r[1].low, r[0].high + 4 * r[1].high};
+                 },
+                 e.taken.value + 4.0L * d.taken.value,
+                 row.timeout,
+                 realValues.timeout,
+                 e.taken.agrees && d.taken.agrees,
+                 e.taken.text + " + 4 x " + d.taken.text,
+                 ""},
+                cellAt(timeoutColumn), decimalComma, coarsest, lineNumber, cellFaults);
 
   return {std::move(cellFaults),
           {s.taken, e.taken, d.taken, diff.taken, t.taken},
@@ -716,11 +737,11 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
   if (given.compare == comparison::exact) {
     // The table ends where rtt-table's arithmetic ends it, also where its Timeout prints as
     // the threshold.
-    const std::string asWritten =
-        above == floatAbove ? ""
-                            : " as written, but rtt-table's own Timeout " +
-                                  timeoutModel::fixedText(exactTimeout, 7) +
-                                  (floatAbove ? " is above it" : " is not above it");
+    const std::string asWritten = above == floatAbove
+                                      ? ""
+                                      : " as written, but rtt-table's own Timeout " +
+                                            timeoutModel::fixedText(exactTimeout, 7) +
+                                            (floatAbove ? " is above it" : " is not above it");
     if (iteration < exact.lastRow) {
       return shown + (above ? " > " : ", not above ") + given.thresholdText + asWritten +
              ", one more row";

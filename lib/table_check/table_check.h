@@ -70,12 +70,12 @@ struct valueRange {
 
 // One cell as the cells computed from it take it.
 struct takenValue {
-  bool written;        // a number was written in the cell
-  long double value;   // as written, or the value due
-  bool agrees;         // within half a unit of its last decimal of an exact value of its row
-  bool right;          // the cell is right
-  std::string text;    // as written, or the value due
-  int decimals;        // the decimals it is read at
+  bool written;       // a number was written in the cell
+  long double value;  // as written, or the value due
+  bool agrees;        // within half a unit of its last decimal of an exact value of its row
+  bool right;         // the cell is right
+  std::string text;   // as written, or the value due
+  int decimals;       // the decimals it is read at
   std::vector<valueRange> ranges;  // the values a careful working may have taken for it
 };
 

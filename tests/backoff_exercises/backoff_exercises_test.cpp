@@ -435,9 +435,9 @@ TEST(BackoffExercises, QuizThatCannotBePutInPlaceKeepsTheOldSet) {
             0);
   const auto old = harness::filesUnder(directory.path / "set");
   std::filesystem::create_directory(directory.path / "quiz.xml");
-  const harness::runResult failed = harness::runIn(
-      directory, backoffExercises,
-      {"--count", "3", "--seed", "2", "--force", "--moodle", "quiz.xml", "set"});
+  const harness::runResult failed =
+      harness::runIn(directory, backoffExercises,
+                     {"--count", "3", "--seed", "2", "--force", "--moodle", "quiz.xml", "set"});
   EXPECT_EQ(failed.exitStatus, 1);
   EXPECT_NE(failed.err.find("quiz.xml: Is a directory"), std::string::npos) << failed.err;
   EXPECT_EQ(harness::filesUnder(directory.path / "set"), old);
@@ -471,11 +471,11 @@ TEST(BackoffExercises, SignalsLeaveNothingBehind) {
     harness::scratchDirectory directory;
     // A shell without job control starts a background job with SIGINT ignored, which the
     // program keeps ignored; env gives it the default back.
-    const harness::runResult run = shell(
-        directory, "env --default-signal=INT '" + backoffExercises +
-                       "' --count 1000000 --moodle quiz.xml set & pid=$!; "
-                   "while [ -z \"$(ls -A)\" ]; do sleep 0.01; done; kill -" + signal +
-                   " $pid; wait $pid; echo $? > status");
+    const harness::runResult run =
+        shell(directory, "env --default-signal=INT '" + backoffExercises +
+                             "' --count 1000000 --moodle quiz.xml set & pid=$!; "
+                             "while [ -z \"$(ls -A)\" ]; do sleep 0.01; done; kill -" +
+                             signal + " $pid; wait $pid; echo $? > status");
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(directory.read("status"), "0\n");
     expectNothingLeftBut(directory, {"status"});

@@ -94,9 +94,10 @@ TEST(FileMarking, FifoAndDeviceAreNotWaitedOn) {
   const marking marked = markInChild({fifo, "/dev/null", "right"}, checkByName);
   ::unlink(fifo.c_str());
   EXPECT_EQ(marked.exitStatus, 2);
-  EXPECT_EQ(marked.out, fifo + ": not a regular file, which --brief does not wait on\n"
-                        "/dev/null: not a regular file, which --brief does not wait on\n"
-                        "right: OK\n");
+  EXPECT_EQ(marked.out, fifo +
+                            ": not a regular file, which --brief does not wait on\n"
+                            "/dev/null: not a regular file, which --brief does not wait on\n"
+                            "right: OK\n");
 }
 
 TEST(FileMarking, AllRightIsExitStatusZero) {

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,14 +245,14 @@ int64_t fifthsOf(const std::string& text) {
   const std::size_t point = text.find('.');
   std::string fraction = text.substr(point + 1);
   fraction.resize(5, '0');
-  const int64_t magnitude = std::stoll(text.substr(text[0] == '-' ? 1 : 0, point)) * 100000 +
-                            std::stoll(fraction);
+  const int64_t magnitude =
+      std::stoll(text.substr(text[0] == '-' ? 1 : 0, point)) * 100000 + std::stoll(fraction);
   return text[0] == '-' ? -magnitude : magnitude;
 }
 
 std::string withFourDecimals(int64_t units) {
-  const std::string digits = std::to_string(units / 10000) + "." +
-                             std::to_string(10000 + units % 10000).substr(1);
+  const std::string digits =
+      std::to_string(units / 10000) + "." + std::to_string(10000 + units % 10000).substr(1);
   return digits;
 }
 
@@ -317,8 +317,9 @@ TEST(RttExercises, QuizTimeoutsAreWhatRttExplainTakes) {
               if (isTie(d, values.second)) cells[3] = withFourDecimals(d);
               cells[5] = withFourDecimals(unitsOf(cells[5]) + offset);
             }
-            if (line == 0) cells = {"Iteration", "SampleRTT", "EstimatedRTT", "Deviation",
-                                    "Difference", "Timeout"};
+            if (line == 0)
+              cells = {"Iteration", "SampleRTT",  "EstimatedRTT",
+                       "Deviation", "Difference", "Timeout"};
             for (const std::string& cell : cells) text += cell + " ";
             text += "\n";
           }

@@ -28,7 +28,7 @@ const std::string program = RTT_EXPLAIN;
 const std::string rttTable = RTT_TABLE;
 const std::string testDirectory = RTT_EXPLAIN_TEST_DIR;
 const std::vector<std::string> tableNames = {"P3A.txt", "P3B.txt", "P3C.txt"};
-const std::array<std::string, 6> columnNamesHere = {"Iteration",  "SampleRTT",  "EstimatedRTT",
+const std::array<std::string, 6> columnNamesHere = {"Iteration", "SampleRTT",  "EstimatedRTT",
                                                     "Deviation", "Difference", "Timeout"};
 
 std::string sourceFile(const std::string& name) {
@@ -1046,8 +1046,8 @@ struct exercise {
   std::vector<std::string> options() const {
     std::string list;
     for (const std::string& sample : samples) list += (list.empty() ? "" : ",") + sample;
-    std::vector<std::string> given = {"--gain",     gain,      "--deviation-gain", deviationGain,
-                                      "--estimate", estimate,  "--deviation",      deviation,
+    std::vector<std::string> given = {"--gain",      gain,      "--deviation-gain", deviationGain,
+                                      "--estimate",  estimate,  "--deviation",      deviation,
                                       "--threshold", threshold, "--samples",        list};
     if (rows > 0) {
       given.emplace_back("--rows");
@@ -1153,12 +1153,10 @@ workedTable work(const exercise& ex, const way& how, method m = method::right, s
   return table;
 }
 
-std::string tableText(const workedTable& table, const std::string& gap = "  ",
-                      bool header = true) {
-  std::string text =
-      header ? "Iteration" + gap + "SampleRTT" + gap + "EstimatedRTT" + gap + "Deviation" + gap +
-                   "Difference" + gap + "Timeout\n"
-             : "";
+std::string tableText(const workedTable& table, const std::string& gap = "  ", bool header = true) {
+  std::string text = header ? "Iteration" + gap + "SampleRTT" + gap + "EstimatedRTT" + gap +
+                                  "Deviation" + gap + "Difference" + gap + "Timeout\n"
+                            : "";
   for (const std::array<std::string, 6>& row : table) {
     std::string line;
     for (const std::string& cell : row) line += (line.empty() ? "" : gap) + cell;
@@ -1221,18 +1219,17 @@ std::vector<markingCase> markingCases() {
     const int status = flagged.empty() ? 0 : 1;
     cases.push_back({name, table, given.empty() ? options : given, std::move(flagged), status});
   };
-  for (const way& how : {byHandFour, byHandTwo, way{"CutAtFour", working::cutting, 4},
-                         way{"CutAtSix", working::cutting, 6},
-                         way{"DoubleAtSix", working::inDouble, 6},
-                         way{"FloatAtFour", working::inFloat, 4}}) {
+  for (const way& how :
+       {byHandFour, byHandTwo, way{"CutAtFour", working::cutting, 4},
+        way{"CutAtSix", working::cutting, 6}, way{"DoubleAtSix", working::inDouble, 6},
+        way{"FloatAtFour", working::inFloat, 4}}) {
     add(how.name, tableText(work(p3a, how)), {});
   }
   add("SlipCarried", tableText(work(p3a, byHandFour, method::right, {3, 0.3L, true})),
       {{lineOfRow(3), "EstimatedRTT"}});
   add("SlipNotCarried", tableText(work(p3a, byHandFour, method::right, {3, 0.3L, false})),
       {{lineOfRow(3), "EstimatedRTT"}});
-  add("SlipAtTwoDecimalsCarried",
-      tableText(work(p3a, byHandTwo, method::right, {5, -0.2L, true})),
+  add("SlipAtTwoDecimalsCarried", tableText(work(p3a, byHandTwo, method::right, {5, -0.2L, true})),
       {{lineOfRow(5), "EstimatedRTT"}});
 
   // A Difference written wrong and used in its row: EstimatedRTT and Deviation follow from it.
@@ -1242,8 +1239,8 @@ std::vector<markingCase> markingCases() {
     table[2][4] = "-2.5250";
     const long double difference = numberOf(table[2][4]);
     const long double e = written(numberOf(table[1][2]) + 0.125L * difference, how);
-    const long double d =
-        written(numberOf(table[1][3]) + 0.125L * (std::fabs(difference) - numberOf(table[1][3])), how);
+    const long double d = written(
+        numberOf(table[1][3]) + 0.125L * (std::fabs(difference) - numberOf(table[1][3])), how);
     table[2][2] = fixedText(e, 4);
     table[2][3] = fixedText(d, 4);
     table[2][5] = fixedText(written(e + 4 * d, how), 4);
@@ -1321,7 +1318,8 @@ std::vector<markingCase> markingCases() {
       for (const std::string& cell : row) line += (line.empty() ? "" : ",") + cell;
       csv += line + "\r\n";
     }
-    add("CommaSeparatedValues", "Iteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\r\n" + csv, {});
+    add("CommaSeparatedValues",
+        "Iteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\r\n" + csv, {});
   }
   {
     workedTable table = right;
@@ -1367,7 +1365,7 @@ TEST(Marking, EveryCarefulWayIsRightAndOneWrongCellIsFlaggedAlone) {
   };
   const auto hundredths = [&](int low, int high) { return fixedText(pick(low, high) / 100.0L, 2); };
   const std::vector<std::string> gains = {"0.125", "0.25", "0.1", "0.2", "0.3"};
-  const std::vector<way> ways = {{"float", working::inFloat, 4},  {"double", working::inDouble, 6},
+  const std::vector<way> ways = {{"float", working::inFloat, 4},   {"double", working::inDouble, 6},
                                  {"round2", working::rounding, 2}, {"round3", working::rounding, 3},
                                  {"round4", working::rounding, 4}, {"round6", working::rounding, 6},
                                  {"cut4", working::cutting, 4},    {"cut6", working::cutting, 6}};
@@ -1391,8 +1389,8 @@ TEST(Marking, EveryCarefulWayIsRightAndOneWrongCellIsFlaggedAlone) {
       const int row = pick(1, static_cast<int>(table.size()) - 1);
       const auto column = static_cast<std::size_t>(pick(1, 5));
       workedTable changed = table;
-      const long double moved = numberOf(changed[static_cast<std::size_t>(row)][column]) +
-                                (pick(0, 1) ? 0.5L : -0.5L);
+      const long double moved =
+          numberOf(changed[static_cast<std::size_t>(row)][column]) + (pick(0, 1) ? 0.5L : -0.5L);
       changed[static_cast<std::size_t>(row)][column] = fixedText(moved, how.decimals);
       const harness::runResult wrong = explain("mine.txt", tableText(changed), ex.options());
       EXPECT_EQ(flaggedBy(wrong.err, "mine.txt"),
@@ -1419,15 +1417,15 @@ TEST(ExplainTablePage, EveryTableTheCheckReadsGetsAPage) {
     std::string shown;  // a part of the page
   };
   const std::vector<pageCase> cases = {
-      {"LongLine", head + std::string(5000, '7') + "\n", 2,
-       "line 7: line longer than 4096 bytes"},
-      {"RowNumberWrong", withLineCell(realTable("P3A.txt"), 4, 0, "7"), 1,
-       "data-fault=\"3\""},
-      {"MillionLinesAfterTheEnd", realTable("P3A.txt") + [] {
-         std::string junk;
-         for (int i = 0; i < 1000000; ++i) junk += "x\n";
-         return junk;
-       }(),
+      {"LongLine", head + std::string(5000, '7') + "\n", 2, "line 7: line longer than 4096 bytes"},
+      {"RowNumberWrong", withLineCell(realTable("P3A.txt"), 4, 0, "7"), 1, "data-fault=\"3\""},
+      {"MillionLinesAfterTheEnd",
+       realTable("P3A.txt") +
+           [] {
+             std::string junk;
+             for (int i = 0; i < 1000000; ++i) junk += "x\n";
+             return junk;
+           }(),
        1, "more lines, which the check read, are not shown"},
   };
   for (const pageCase& c : cases) {
