@@ -1146,7 +1146,8 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "backoff-explain: " + GetParam().message +
-                "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+                "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+                "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
                 "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
                 "Try 'backoff-explain --help' for more information.\n");
 }
@@ -1173,7 +1174,8 @@ TEST(ExplainCommandLine, HelpAndVersion) {
   harness::runResult help = harness::runIn(directory, explainer, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.out.starts_with(
-      "Usage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"));
+      "Usage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+      "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.2.0\n");
@@ -1323,7 +1325,8 @@ TEST(ExplainPage, LongTraceNeedsAWindow) {
 TEST(ExplainPage, UsageErrors) {
   harness::scratchDirectory directory;
   const std::string usage =
-      "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] PROGRAM [TRACE]\n"
+      "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+      "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
       "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
       "Try 'backoff-explain --help' for more information.\n";
   for (const auto& [arguments, message] :
