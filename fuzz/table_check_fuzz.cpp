@@ -75,14 +75,19 @@ tableCheck::settings settingsFor(uint8_t preamble, tableCheck::comparison compar
                             {0.25f, 0.5f, "0.25", 0.25L}};
   const named& set = sets[(preamble >> 2) % 3];
   const int64_t rows = (preamble & 2) != 0 ? 1 + (preamble >> 4) : 0;
-  return {{set.gain, set.gain, 4.0f, set.deviation, 4.0f, {1.0f}, rows},
-          set.gainText,
-          set.gainText,
-          "4.0",
-          set.gainValue,
-          set.gainValue,
-          4.0L,
-          compare};
+  tableCheck::settings given{};
+  given.model = {set.gain, set.gain, 4.0f, set.deviation, 4.0f, {1.0f}, rows};
+  given.gainText = set.gainText;
+  given.deviationGainText = set.gainText;
+  given.thresholdText = "4.0";
+  given.gain = set.gainValue;
+  given.deviationGain = set.gainValue;
+  given.threshold = 4.0L;
+  given.estimate = 4.0L;
+  given.deviation = set.deviation;
+  given.samples = {1.0L};
+  given.compare = compare;
+  return given;
 }
 
 // Checks the table; true when it passed.

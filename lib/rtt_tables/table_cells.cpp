@@ -51,12 +51,7 @@ std::string whyNotANumber(std::string_view text, bool decimalComma) {
   const std::string_view whole = rest.substr(0, point);
   const std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
-  const auto digitsOnly = [](std::string_view part) {
-    for (const char c : part) {
-      if (!isDigit(c)) return false;
-    }
-    return true;
-  };
+  const auto digitsOnly = [](std::string_view part) { return std::ranges::all_of(part, isDigit); };
   if (!whole.empty() && digitsOnly(whole) && digitsOnly(fraction) &&
       (point == std::string_view::npos || !fraction.empty())) {
     if (fraction.size() > static_cast<std::size_t>(mostDecimals)) {
@@ -140,10 +135,8 @@ void takeUnits(rowCells& row) {
 }
 
 bool holdsPoint(const std::vector<std::string_view>& cells) {
-  for (const std::string_view cell : cells) {
-    if (cell.find('.') != std::string_view::npos) return true;
-  }
-  return false;
+  return std::ranges::any_of(
+      cells, [](std::string_view cell) { return cell.find('.') != std::string_view::npos; });
 }
 
 }  // namespace

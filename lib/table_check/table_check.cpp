@@ -294,6 +294,14 @@ valueRange absoluteRange(const valueRange& range) {
   return {0, std::max(-range.low, range.high)};
 }
 
+// The sample of the row after index rows: as given, else the model's, the last one for every
+// later row; 1.0 where neither has one.
+long double givenSample(const settings& given, std::size_t index) {
+  if (!given.samples.empty()) return given.samples[std::min(index, given.samples.size() - 1)];
+  const std::vector<float>& model = given.model.samples;
+  return model.empty() ? 1.0L : model[std::min(index, model.size() - 1)];
+}
+
 }  // namespace
 
 std::vector<realRow> realTable(const settings& given) {
@@ -306,8 +314,7 @@ std::vector<realRow> realTable(const settings& given) {
   const auto deviationGain = static_cast<double>(given.deviationGain);
   for (int64_t i = 1; i <= timeoutModel::mostIterations; ++i) {
     const auto index = static_cast<std::size_t>(i - 1);
-    const double sample = static_cast<double>(index < given.samples.size() ? given.samples[index]
-                                                                           : given.samples.back());
+    const auto sample = static_cast<double>(givenSample(given, index));
     const double difference = sample - estimate;
     estimate += gain * difference;
     deviation += deviationGain * (std::fabs(difference) - deviation);
@@ -638,8 +645,7 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
   const takenValue& e0 = from.estimatedRTT;
   const takenValue& d0 = from.deviation;
   const auto sampleIndex = static_cast<std::size_t>(number - 1);
-  const long double sampleDecimal =
-      sampleIndex < given.samples.size() ? given.samples[sampleIndex] : given.samples.back();
+  const long double sampleDecimal = givenSample(given, sampleIndex);
   const judgedCell s =
       judgeCell(givenRule(sampleColumn, sampleDecimal, row.sampleRTT,
                           "the sample of row " + std::to_string(number)),
