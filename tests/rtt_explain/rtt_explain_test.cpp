@@ -1215,7 +1215,7 @@ std::vector<markingCase> markingCases() {
   std::vector<markingCase> cases;
   const std::vector<std::string> options = p3a.options();
   const auto add = [&](const char* name, const std::string& table, std::set<place> flagged,
-                       std::vector<std::string> given = {}) {
+                       const std::vector<std::string>& given = {}) {
     const int status = flagged.empty() ? 0 : 1;
     cases.push_back({name, table, given.empty() ? options : given, std::move(flagged), status});
   };
