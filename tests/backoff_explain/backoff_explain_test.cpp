@@ -950,6 +950,25 @@ TEST(ExplainStoppedTrace, IsExplainedUpToItsLastLineAndSaysSo) {
             "every line up to there follows the rules\n");
 }
 
+// backoff-trace6 on a numbers file that holds no number (empty, or blanks only) prints its
+// first slot, which needs none, and stops: its trace is right as far as it goes, with the
+// file's message as a note, as for a word that is not a number.
+TEST(ExplainStoppedTrace, NumbersFileWithoutANumberEndsTheRunAsTheProgramDoes) {
+  for (const std::string numbers : {"", " \n\t\n"}) {
+    workshop shop(numbers);
+    const harness::runResult program = harness::runWithNumbers(trace6.path, numbers);
+    EXPECT_EQ(program.err, "backoff-trace6: Lumaro_part1_rn.txt: holds no numbers\n");
+    const std::string& trace = program.out;
+    EXPECT_EQ(harness::linesOf(trace).size(), 12U);
+    const harness::runResult run = shop.explain({"--exact", trace6.name}, trace);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(withoutNotes(run.out), trace);
+    EXPECT_EQ(run.err,
+              "backoff-explain: trace: the trace stops after line 12, where the run stops: "
+              "Lumaro_part1_rn.txt: holds no numbers; every line up to there follows the rules\n");
+  }
+}
+
 // The endless trace through a pipe, explained as it comes and cut by head: every line that
 // arrives is explained, and what arrives is a valid beginning of the trace.
 TEST(ExplainStoppedTrace, EndlessTraceThroughPipes) {
@@ -1144,12 +1163,11 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   harness::runResult run = harness::runIn(directory, explainer, GetParam().arguments);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "backoff-explain: " + GetParam().message +
-                "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
-                "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
-                "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
-                "Try 'backoff-explain --help' for more information.\n");
+  EXPECT_EQ(run.err, "backoff-explain: " + GetParam().message +
+                         "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+                         "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
+                         "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
+                         "Try 'backoff-explain --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

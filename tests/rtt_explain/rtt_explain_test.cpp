@@ -330,6 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
         corruptedCell{"LastTimeoutSign", "P3A.txt", 21, 5, "-3.9717",
                       "P3A.txt:21: Timeout: expected 3.9717, found -3.9717: "
                       "Timeout = 1.2373 + 4 x 0.6836 = 3.9717"},
+        corruptedCell{"MoreDecimalsThanRead", "P3A.txt", 4, 2, "3.2968750000000",
+                      "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3.2968750000000\", it "
+                      "has 13 decimals, more than the 12 that are read: EstimatedRTT = 3.6250 + "
+                      "0.125 x -2.6250 = 3.2969"},
         corruptedCell{"NotANumber", "P3A.txt", 4, 2, "3,2969",
                       "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3,2969\", not a number: "
                       "EstimatedRTT = 3.6250 + 0.125 x -2.6250 = 3.2969"}),
@@ -904,6 +908,9 @@ std::vector<badInput> badInputs() {
        "t.txt:3: EstimatedRTT: expected 3.6250, found \"3.6\\x0050\", not a number: EstimatedRTT = "
        "4.0000 + 0.125 x -3.0000 = 3.6250"},
       {"MegabyteLine", std::string(1 << 20, '7') + "\n", "t.txt:1: line longer than 4096 bytes"},
+      {"RowZeroWithASample", "0 1.0 4.0000 0.5000 - -\n",
+       "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
+       "\"0 1.0 4.0000 0.5000 - -\": cell 2, \"1.0\": row 0 has \"-\" there"},
       {"BackoffTrace", pt1bTrace(),
        "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
        "\"--------------------------------------------------\": it has 1 cell, not 6"},
