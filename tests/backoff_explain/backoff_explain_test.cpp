@@ -956,16 +956,22 @@ TEST(ExplainStoppedTrace, IsExplainedUpToItsLastLineAndSaysSo) {
 TEST(ExplainStoppedTrace, NumbersFileWithoutANumberEndsTheRunAsTheProgramDoes) {
   for (const std::string numbers : {"", " \n\t\n"}) {
     workshop shop(numbers);
-    const harness::runResult program = harness::runWithNumbers(trace6.path, numbers);
-    EXPECT_EQ(program.err, "backoff-trace6: Lumaro_part1_rn.txt: holds no numbers\n");
+    // The draws of the first slot are the program's own: a run may also end in it, with a
+    // success, before it needs a number. Runs are taken until one stops on the file.
+    harness::runResult program{};
+    for (int run = 0; run < 50 && program.err.empty(); ++run) {
+      program = harness::runWithNumbers(trace6.path, numbers);
+    }
+    ASSERT_EQ(program.err, "backoff-trace6: Lumaro_part1_rn.txt: holds no numbers\n");
     const std::string& trace = program.out;
-    EXPECT_EQ(harness::linesOf(trace).size(), 12U);
+    const std::size_t lines = harness::linesOf(trace).size();
     const harness::runResult run = shop.explain({"--exact", trace6.name}, trace);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(withoutNotes(run.out), trace);
-    EXPECT_EQ(run.err,
-              "backoff-explain: trace: the trace stops after line 12, where the run stops: "
-              "Lumaro_part1_rn.txt: holds no numbers; every line up to there follows the rules\n");
+    EXPECT_EQ(run.err, "backoff-explain: trace: the trace stops after line " +
+                           std::to_string(lines) +
+                           ", where the run stops: Lumaro_part1_rn.txt: holds no numbers; every "
+                           "line up to there follows the rules\n");
   }
 }
 
