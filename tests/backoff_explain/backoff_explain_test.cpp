@@ -326,8 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
         corruption{"WrongText", &pt1b, workedExample, edit::replace, 13,
                    "\tStation 4 Success! \t\t<==== \tSolution Part1a",
                    "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
-                   "\"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1a\": station 4 alone in "
-                   "slot 1: success 1 of 6"},
+                   "\"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1a\": \"Part1a\" where "
+                   "the marker has \"Part1b\": success 1 of 6 takes the ordinary marker "
+                   "\"\\t\\t<==== \\tSolution Part1b\""},
         corruption{"CutInsideALine", &pt1b, workedExample, edit::cutInside, 5, "",
                    "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
                    "\"\\tStation 2: backing off \" with no end of line: the trace is cut inside "
@@ -923,8 +924,9 @@ TEST(ExplainBadTrace, TraceOfAnotherProgram) {
   EXPECT_EQ(
       run.err,
       "backoff-explain: trace:13: expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution "
-      "Part1b\", found \"Station 4 has successfully transmitted\": station 4 alone in slot 1: "
-      "success 1 of 6\n");
+      "Part1b\", found \"Station 4 has successfully transmitted\": this is pt1ab-solver's success "
+      "line; pt1b-solver prints a success on one line, with its marker: station 4 alone in slot "
+      "1: success 1 of 6\n");
 }
 
 TEST(ExplainBadTrace, MissingTraceFile) {
