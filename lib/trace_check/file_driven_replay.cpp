@@ -117,10 +117,12 @@ std::string markerRule(const lineNote& note, std::string_view marker) {
     return note.successes == 1 ? rule + ", also as the first success" : rule;
   }
   if (marker == firstMarker) {
-    return "the first success of the run takes the marker " + shown + ", whichever station "
-           "makes it";
+    return "the first success of the run takes the marker " + shown +
+           ", whichever station makes it";
   }
-  if (endsTheRun) return "the " + last + " success ends the run and takes the final marker " + shown;
+  if (endsTheRun) {
+    return "the " + last + " success ends the run and takes the final marker " + shown;
+  }
   return "success " + std::to_string(note.successes) + " of " +
          std::to_string(note.successesToEnd) + " takes the ordinary marker " + shown;
 }
@@ -166,7 +168,9 @@ std::string reasonOfWrongMarker(const replay& run, const lineNote& note, std::st
         at = i;
       }
     }
-    if (differing == 1) wrong = quoted(written[at]) + " where the marker has " + quoted(markerWords[at]);
+    if (differing == 1) {
+      wrong = quoted(written[at]) + " where the marker has " + quoted(markerWords[at]);
+    }
   }
   return wrong + ": " + markerRule(note, marker);
 }

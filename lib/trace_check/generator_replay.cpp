@@ -117,7 +117,8 @@ std::string reasonOfGeneratorSuccess(replay& run, const lineNote& note, std::str
 
 // The slot of a success in backoff-trace5 closes twice: the success line has a closer of its
 // own, and the slot's closer follows it.
-std::string reasonOfSecondCloser(replay& run, const lineNote& /*note*/, std::string_view /*found*/) {
+std::string reasonOfSecondCloser(replay& run, const lineNote& /*note*/,
+                                 std::string_view /*found*/) {
   return "the slot of a success closes with a second closer: the first, at lines " +
          std::to_string(run.successCloserLine) + " and " +
          std::to_string(run.successCloserLine + 1) +
@@ -154,8 +155,7 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
     const formDifference difference{
         inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutBlanks, line.text, prefix, suffix)),
-        inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix)),
-        false};
+        inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix)), false};
     if (reasonOfDifference(run, difference).empty()) {
       const std::string lineDue(due.text);
       std::string reason = reasonOfReturningWinner(run, n, note.slot, line.text);
@@ -251,8 +251,8 @@ bool replayGeneratorSlot(replay& run, int64_t slot) {
       expectNoAttempts(run, slot);
     }
   }
-  expectLastSlotCloser(run, slot, success ? wrongLineReasons{{}, {}, reasonOfSecondCloser}
-                                          : wrongLineReasons{});
+  expectLastSlotCloser(
+      run, slot, success ? wrongLineReasons{{}, {}, reasonOfSecondCloser} : wrongLineReasons{});
   return false;
 }
 

@@ -20,8 +20,7 @@ std::string_view successForm(traceKind kind) {
 }
 
 // The markers that pt1b-solver writes after a success line.
-constexpr std::string_view slotTraceMarkers[] = {contention::successMarker,
-                                                 contention::finalMarker,
+constexpr std::string_view slotTraceMarkers[] = {contention::successMarker, contention::finalMarker,
                                                  contention::stationZeroMarker};
 
 // Whose success line the line found is, for station n in slot s; empty when it is no other
@@ -54,11 +53,10 @@ std::string reasonOfOtherFirstLine(replay& run, std::string_view found) {
   if (run.lineNumber != 1) return {};
   if (run.program.kind == traceKind::finalReport) {
     if (!sameLine(run, found, hyphens)) return {};
-    return "this is the first line of a trace of slots, as " + std::string(pt1bSolver.name) +
-           ", " + std::string(pt1abSolver.name) + ", " + std::string(backoffTrace5.name) +
-           " and " + std::string(backoffTrace6.name) + " print it; " +
-           std::string(run.program.name) + " prints only its report, which begins with an empty "
-           "line";
+    return "this is the first line of a trace of slots, as " + std::string(pt1bSolver.name) + ", " +
+           std::string(pt1abSolver.name) + ", " + std::string(backoffTrace5.name) + " and " +
+           std::string(backoffTrace6.name) + " print it; " + std::string(run.program.name) +
+           " prints only its report, which begins with an empty line";
   }
   if (!sameLine(run, found, "") && !sameLine(run, found, asterisks)) return {};
   return "this is how " + std::string(pt1cSolver.name) + "'s report begins; " +
@@ -81,11 +79,11 @@ std::string reasonOfOtherStationCount(replay& run, std::string_view found) {
   }
   const int m = stationNamedBy(run, found);
   if (m < stations || m >= six) return {};
-  return "this is station " + std::to_string(m) + "'s line, which " +
-         std::string(pt1bSolver.name) + ", " + std::string(pt1abSolver.name) + " and " +
-         std::string(backoffTrace6.name) + " print in slot 0, with their " +
-         std::to_string(six) + " stations; " + std::string(run.program.name) + " has " +
-         std::to_string(stations) + " stations, 0 to " + std::to_string(stations - 1);
+  return "this is station " + std::to_string(m) + "'s line, which " + std::string(pt1bSolver.name) +
+         ", " + std::string(pt1abSolver.name) + " and " + std::string(backoffTrace6.name) +
+         " print in slot 0, with their " + std::to_string(six) + " stations; " +
+         std::string(run.program.name) + " has " + std::to_string(stations) + " stations, 0 to " +
+         std::to_string(stations - 1);
 }
 
 std::string reasonOfSixthStationMissing(replay& run, int n, std::string_view found) {

@@ -59,7 +59,9 @@ std::string reasonOfOtherNumber(const replay& run, int n, int m, int64_t s) {
   if (m == n + 1 && ((n == 0 && s == 0) || m == run.program.stationsExamined)) {
     return due + "stations are numbered from 0" + stations;
   }
-  if (hasLineAfter(run, m, n, s)) return due + "stations are examined in increasing number" + stations;
+  if (hasLineAfter(run, m, n, s)) {
+    return due + "stations are examined in increasing number" + stations;
+  }
   const std::string other = due + "the line found is station " + std::to_string(n) +
                             "'s line with the number of station " + std::to_string(m);
   if (m >= run.program.stationsExamined) return other + "; the stations are " + stationsRange(run);
@@ -104,8 +106,8 @@ bool hasFinished(const replay& run, int m) {
 
 std::string finishedStation(const replay& run, int m) {
   const std::string station = "station " + std::to_string(m);
-  const std::string where = std::to_string(run.successSlotOf[m]) + " (line " +
-                            std::to_string(run.successLineOf[m]) + ")";
+  const std::string where =
+      std::to_string(run.successSlotOf[m]) + " (line " + std::to_string(run.successLineOf[m]) + ")";
   if (run.program.kind == traceKind::generatorTrace) {
     return station + " succeeded in slot " + where + ", and a success after slot " +
            std::to_string(slotAfterSuccess - 1) + " sends a station back to slot " +
