@@ -154,8 +154,8 @@ std::string reasonOfWrongMarker(const replay& run, const lineNote& note, std::st
       !std::equal(startWords.begin(), startWords.end(), foundWords.begin())) {
     return {};
   }
-  const std::vector<std::string_view> written(foundWords.begin() + startWords.size(),
-                                              foundWords.end());
+  const std::vector<std::string_view> written(
+      foundWords.begin() + static_cast<std::ptrdiff_t>(startWords.size()), foundWords.end());
   std::string wrong = "another marker is written";
   if (written.empty()) {
     wrong = "the marker is missing";
