@@ -229,6 +229,16 @@ void noteWhereTheTraceStops(const std::string& traceName, const invocation& give
   }
 }
 
+// The note on standard error for a trace whose first line begins with a byte-order mark, which
+// lines compared as written do not see.
+void noteByteOrderMark(const std::string& traceName, const traceCheck::replayResult& result) {
+  if (!result.byteOrderMark) return;
+  contention::flushOutput();
+  contention::warn(traceName +
+                   ": the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there; "
+                   "with --exact it is a difference");
+}
+
 // Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
 // line stays at its end.
 class printedExplanations : public traceCheck::explanationSink {
@@ -281,6 +291,7 @@ int explainAsPage(const invocation& given) {
                             ", " + commandLine::quotedName(trace.name);
   contention::put(tracePage(
       page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
+  noteByteOrderMark(commandLine::quotedName(trace.name), result);
   if (result.fault) {
     commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
@@ -299,6 +310,7 @@ int explainTrace(const invocation& given, const std::string& traceName) {
   printedExplanations sink;
   const traceCheck::replayResult result = traceCheck::replayTrace(
       *given.program, traceLines, taken, sink, {given.comparison, traceEndOf(given)});
+  noteByteOrderMark(commandLine::quotedName(trace.name), result);
   if (result.fault) {
     commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
