@@ -1248,7 +1248,8 @@ TEST(ExplainPage, RightTraceGivesEverySlotAndTheChart) {
   EXPECT_TRUE(run.page.out.starts_with("<!DOCTYPE html>\n"));
   EXPECT_TRUE(run.page.out.ends_with("</html>\n"));
   EXPECT_EQ(countOf(run.page.out, "<section class=\"step\""), 10U);
-  EXPECT_EQ(countOf(run.page.out, "<svg "), 1U);
+  // One block of slots: the pictures of its row labels and of its slots.
+  EXPECT_EQ(countOf(run.page.out, "<svg "), 2U);
   EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 0U);
   EXPECT_NE(run.page.out.find("<body data-step=\"0\" data-step-name=\"slot\""), std::string::npos);
   // Every note of the text explanation is on the page, as it is printed.
@@ -1272,7 +1273,8 @@ TEST(ExplainPage, WrongTraceOpensAtItsFaultWithTheSameMessage) {
   const pageRun run = explainBothWays(trace, {});
   EXPECT_EQ(run.page.exitStatus, 1);
   EXPECT_EQ(run.page.err, run.text.err);
-  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  // The step shown, every slot's in print, and the fault's on the first page of print.
+  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 3U);
   EXPECT_NE(run.page.out.find("data-step=\"2\" data-step-name=\"slot\" data-mark=\"data-slot\" "
                               "data-fault=\"2\""),
             std::string::npos);

@@ -980,7 +980,8 @@ TEST(ExplainTablePage, SlipOpensAtItsRowWithTheSameMessages) {
   EXPECT_NE(page.out.find("data-step=\"3\" data-step-name=\"row\" data-mark=\"data-iteration\" "
                           "data-fault=\"3\""),
             std::string::npos);
-  EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  // The step shown, every row's in print, and the fault's on the first page of print.
+  EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 3U);
   EXPECT_NE(page.out.find("wrong: line 5: EstimatedRTT: expected 3.0098, found 3.3098"),
             std::string::npos);
 }
