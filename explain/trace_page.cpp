@@ -50,8 +50,8 @@ constexpr std::string_view legend =
 
 constexpr std::string_view printing =
     "Printed, the page gives the chart of every slot shown and every slot's lines. To print "
-    "fewer slots, write the page again with --slots FIRST-LAST, as in backoff-explain --html "
-    "--slots 20-40 PROGRAM TRACE.";
+    "fewer slots, write the page again with --slots FIRST-LAST, as in";
+constexpr std::string_view printingCommand = "backoff-explain --html --slots 20-40 PROGRAM TRACE";
 
 // The chart's legend as the page's key, with the current mark.
 std::vector<html::keyEntry> keyOf(const chart::chartSlots& slots) {
@@ -180,6 +180,7 @@ std::string tracePage(pageLines& page, const pageContext& context) {
   }
   shown.legend = std::string(legend);
   shown.printing = std::string(printing);
+  shown.printingCommand = std::string(printingCommand);
   shown.wrong = context.fault != nullptr;
   shown.faultStep = page.steps.back().number;
   shown.verdict = verdictOf(context, shown.faultStep);

@@ -162,7 +162,15 @@ void key(document& out, const stepPage& page) {
     close(out, "ul");
   }
   textElement(out, "p", {{"class", "legend"}}, page.legend);
-  textElement(out, "p", {{"class", "printing"}}, page.printing);
+  open(out, "p", {{"class", "printing"}});
+  text(out, page.printing);
+  if (!page.printingCommand.empty()) {
+    text(out, " ");
+    inlineElement(out, "code", {}, page.printingCommand);
+    text(out, ".");
+  }
+  out.text += "\n";
+  close(out, "p");
   close(out, "section");
 }
 

@@ -72,6 +72,7 @@ struct stepPage {
   std::vector<keyEntry> key;
   std::string legend;    // what the page adds to the key
   std::string printing;  // what printing the page gives
+  std::string printingCommand;  // after it, a command that prints less; may be empty
   std::string verdict;   // at the top: the check's result in words
   bool wrong;            // the check found a fault: the page opens at faultStep
   int64_t faultStep;

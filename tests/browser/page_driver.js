@@ -70,12 +70,15 @@ function chromiumOptions(executablePath) {
   };
 }
 
-function firefoxOptions(executablePath) {
+// Firefox over WebDriver BiDi cannot be asked for the dark scheme page by page: a Firefox of
+// its own is started in it (the preference's 0 is dark).
+function firefoxOptions(executablePath, dark) {
   return {
     browser: 'firefox',
     executablePath,
     headless: true,
     extraPrefsFirefox: {
+      ...(dark ? { 'layout.css.prefers-color-scheme.content-override': 0 } : {}),
       'app.update.enabled': false,
       'browser.safebrowsing.malware.enabled': false,
       'browser.safebrowsing.phishing.enabled': false,
@@ -85,17 +88,19 @@ function firefoxOptions(executablePath) {
   };
 }
 
-// Both browsers, started side by side: [{ name, browser }].
-async function launchBrowsers() {
+// Both browsers, started side by side: [{ name, browser, darkOnly }]; with dark, a third, the
+// Firefox in the dark scheme, for axe-core alone.
+async function launchBrowsers({ dark = true } = {}) {
   const puppeteer = installed('puppeteer-core');
-  const found = browserKinds.map((kind) => ({
-    name: kind.name,
-    executablePath: programOnPath(kind.programs, kind.debianPackage),
-  }));
-  return Promise.all(found.map(async ({ name, executablePath }) => ({
-    name,
-    browser: await puppeteer.launch(name === 'chromium' ? chromiumOptions(executablePath)
-      : firefoxOptions(executablePath)),
+  const [chromium, firefox] = browserKinds.map((kind) =>
+    programOnPath(kind.programs, kind.debianPackage));
+  const started = [
+    { name: 'chromium', options: chromiumOptions(chromium), darkOnly: false },
+    { name: 'firefox', options: firefoxOptions(firefox, false), darkOnly: false },
+    { name: 'firefox in the dark scheme', options: firefoxOptions(firefox, true), darkOnly: true },
+  ].filter((browser) => dark || !browser.darkOnly);
+  return Promise.all(started.map(async ({ name, options, darkOnly }) => ({
+    name, darkOnly, browser: await puppeteer.launch(options),
   })));
 }
 

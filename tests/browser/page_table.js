@@ -14,8 +14,8 @@ async function checkAccessible(page, label) {
   assert.deepEqual(violations, [], label + ': axe-core finds nothing');
 }
 
-// Chromium can be asked for the dark scheme; Firefox over WebDriver BiDi cannot yet, and its
-// pages are checked in the light one.
+// Chromium can be asked for the dark scheme page by page; Firefox over WebDriver BiDi cannot,
+// and has a browser of its own in it.
 async function checkDarkScheme(page, label) {
   try {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
@@ -24,6 +24,17 @@ async function checkDarkScheme(page, label) {
   }
   await checkAccessible(page, label + ', dark scheme');
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+}
+
+async function inTheDark({ name, browser }, file, expected) {
+  for (const size of sizes) {
+    const page = await openPage(browser, file, size);
+    const dark = await page.evaluate(() => window.matchMedia('(prefers-color-scheme: dark)').matches);
+    assert.ok(dark, name + ' shows the dark scheme');
+    await checkAccessible(page, expected.name + ' in ' + name + ' at ' + size.name);
+    page.checkQuiet();
+    await page.close();
+  }
 }
 
 async function inOneBrowser({ name, browser }, file, expected, workDir) {
@@ -53,9 +64,13 @@ async function inOneBrowser({ name, browser }, file, expected, workDir) {
 }
 
 // Checks file in every browser; returns each browser's printed pages, for the caller's checks.
-async function checkEverywhere(browsers, file, expected, workDir) {
-  const results = await Promise.all(browsers.map((browser) =>
-    inOneBrowser(browser, file, expected, workDir)));
+async function checkEverywhere(all, file, expected, workDir) {
+  const browsers = all.filter((browser) => !browser.darkOnly);
+  const [results] = await Promise.all([
+    Promise.all(browsers.map((browser) => inOneBrowser(browser, file, expected, workDir))),
+    ...all.filter((browser) => browser.darkOnly).map((browser) =>
+      inTheDark(browser, file, expected)),
+  ]);
   for (let i = 1; i < results.length; ++i) {
     assert.deepEqual(results[i].walk, results[0].walk, expected.name + ': ' + browsers[i].name +
       ' shows what ' + browsers[0].name + ' shows at every step');
