@@ -107,15 +107,17 @@
     box.scrollTop += scrollToShow(top, bottom, viewTop, viewTop + box.clientHeight, viewMargin);
   }
 
-  // The button of the controls that takes the reader to the step's lines when their first is
-  // off the screen, or else back to the picture when less than a little of it is on it; its
+  // The button of the controls that takes the reader to the step's lines when the first row of
+  // their first is off the screen, or else back to the picture when less than a little of it is on it; its
   // arrow points the way.
   const pictureShown = 80;
+
+  const firstRow = 24;  // pixels of the first line's first row that show it
 
   function linesAway() {
     const rect = (current.firstElementChild || current).getBoundingClientRect();
     if (rect.top < bar.getBoundingClientRect().bottom - 1) return '\u25B4';
-    return rect.bottom > window.innerHeight + 1 ? '\u25BE' : '';
+    return Math.min(rect.bottom, rect.top + firstRow) > window.innerHeight + 1 ? '\u25BE' : '';
   }
 
   function pictureAway() {

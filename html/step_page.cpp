@@ -143,9 +143,8 @@ void picture(document& out, const stepPage& page) {
 
 void keyItem(document& out, const keyEntry& entry) {
   open(out, "li", {});
-  const std::string style =
-      (entry.fill.empty() ? "" : "background:" + entry.fill + ";") +
-      (entry.letterColour.empty() ? "" : "color:" + entry.letterColour + ";");
+  const std::string style = (entry.fill.empty() ? "" : "background:" + entry.fill + ";") +
+                            (entry.letterColour.empty() ? "" : "color:" + entry.letterColour + ";");
   out.text += "<span class=\"swatch swatch-" + escaped(entry.shape) + "\"";
   if (!style.empty()) out.text += " style=\"" + escaped(style) + "\"";
   out.text += ">" + escaped(entry.letter) + "</span> ";

@@ -70,11 +70,11 @@ struct stepPage {
   std::string pictureName;  // names the picture as a whole
   bool nameShown;           // the page shows the name above the picture: it has none of its own
   std::vector<keyEntry> key;
-  std::string legend;    // what the page adds to the key
-  std::string printing;  // what printing the page gives
+  std::string legend;           // what the page adds to the key
+  std::string printing;         // what printing the page gives
   std::string printingCommand;  // after it, a command that prints less; may be empty
-  std::string verdict;   // at the top: the check's result in words
-  bool wrong;            // the check found a fault: the page opens at faultStep
+  std::string verdict;          // at the top: the check's result in words
+  bool wrong;                   // the check found a fault: the page opens at faultStep
   int64_t faultStep;
   std::vector<pageStep> steps;  // in order; at least one
 };

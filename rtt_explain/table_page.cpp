@@ -71,8 +71,9 @@ constexpr std::string_view printing = "Printed, the page gives the plot and ever
 
 // What the page's marks of the plot mean: the current row's, and the plot's own of the last.
 std::vector<html::keyEntry> keyOfPlot() {
-  return {{"frame", "", "", "", "the current row's points: its Timeout, EstimatedRTT and Deviation"},
-          {"ring", "", "", "", "the last row's Timeout, as the plot marks it"}};
+  return {
+      {"frame", "", "", "", "the current row's points: its Timeout, EstimatedRTT and Deviation"},
+      {"ring", "", "", "", "the last row's Timeout, as the plot marks it"}};
 }
 
 // The values of a row as written, for a screen reader: the cells past the row's number.

@@ -62,8 +62,8 @@ constexpr int64_t blockGap = 70;  // from a block's senders row to the next one'
 
 // Where the slots of the picture go: the whole window, or one block of it.
 struct layout {
-  int64_t perBlock;  // slots in a block
-  bool labelsApart;  // the row labels are a picture of their own, not drawn with the rows
+  int64_t perBlock;     // slots in a block
+  bool labelsApart;     // the row labels are a picture of their own, not drawn with the rows
   std::string arrowId;  // of the arrowhead's marker
   int64_t firstSlot;
   int64_t lastSlot;

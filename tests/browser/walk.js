@@ -61,7 +61,7 @@ function readState() {
     layout: {
       markInView,
       where,
-      lineOnScreen: line.top >= bar.bottom - 1 && Math.min(line.bottom, line.top + 20) <=
+      lineOnScreen: line.top >= bar.bottom - 1 && Math.min(line.bottom, line.top + 24) <=
         window.innerHeight + 1,
       lineTop: Math.round(line.top),
       jumpShown: !jump.hidden && jumpRect.height > 0 && jumpRect.bottom <= window.innerHeight &&
