@@ -965,6 +965,22 @@ TEST(ExplainTablePage, RealTablesGiveARowPerStepAndThePlot) {
   }
 }
 
+// What a screen reader says of a row is its values as written; the slider names the row.
+TEST(ExplainTablePage, RowsAreSummedUpForAScreenReader) {
+  const harness::scratchDirectory directory;
+  directory.write("P3A.txt", realTable("P3A.txt"));
+  const harness::runResult page = harness::runIn(directory, program, {"--html", "P3A.txt"});
+  EXPECT_EQ(page.exitStatus, 0);
+  EXPECT_NE(page.out.find("data-step=\"0\" data-words=\"row 0 of 0 to 19\" "
+                          "data-summary=\"EstimatedRTT 4.0000, Deviation 0.5000\""),
+            std::string::npos);
+  EXPECT_NE(page.out.find("data-step=\"1\" data-words=\"row 1 of 0 to 19\" "
+                          "data-summary=\"SampleRTT 1.0000, EstimatedRTT 3.6250, Deviation "
+                          "0.8125, Difference -3.0000, Timeout 6.8750\""),
+            std::string::npos);
+  EXPECT_NE(page.out.find("aria-valuetext=\"row 0 of 0 to 19\""), std::string::npos);
+}
+
 TEST(ExplainTablePage, SlipOpensAtItsRowWithTheSameMessages) {
   const harness::scratchDirectory directory;
   directory.write("mine.txt", sourceFile("tables/mine.txt"));
