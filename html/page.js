@@ -76,21 +76,23 @@
   }
 
   // How far to scroll so that the stretch from start to end is within the view: none when it
-  // is, else so far that it shows with lead before it in the direction of the scroll (the
-  // stretch's start, when it is longer than the view).
+  // is, else so far that it shows with lead before it in the direction of the scroll, or
+  // before its start whichever way when fromStart (the stretch's start, when it is longer than
+  // the view).
   const viewMargin = 12;
 
-  function scrollToShow(start, end, viewStart, viewEnd, lead) {
+  function scrollToShow(start, end, viewStart, viewEnd, lead, fromStart) {
     const room = viewEnd - viewStart - (end - start);
     if (room < 0) return start - viewStart;
     if (start >= viewStart - 1 && end <= viewEnd + 1) return 0;
     const before = Math.min(lead, room);
-    return start < viewStart ? end - viewEnd + before : start - viewStart - before;
+    return start < viewStart && !fromStart ? end - viewEnd + before : start - viewStart - before;
   }
 
   // Scrolls the picture's own box both ways, and never the page, so that the mark is in view
   // right of the row labels: the page stays where the reader put it. Sideways the step before
-  // (or after, stepping back) stays in view too.
+  // (or after, stepping back) stays in view too; up and down the mark's top does, so that a
+  // block of the chart shows from its slot numbers on.
   function keepInView(shapes) {
     if (shapes.length === 0) return;
     const rects = shapes.map((element) => element.getBoundingClientRect());
@@ -103,8 +105,9 @@
     const viewTop = view.top + box.clientTop;
     const labelsWidth = labels ? labels.getBoundingClientRect().width : 0;
     box.scrollLeft += scrollToShow(left, right, viewLeft + labelsWidth,
-      viewLeft + box.clientWidth, right - left + viewMargin);
-    box.scrollTop += scrollToShow(top, bottom, viewTop, viewTop + box.clientHeight, viewMargin);
+      viewLeft + box.clientWidth, right - left + viewMargin, false);
+    box.scrollTop += scrollToShow(top, bottom, viewTop, viewTop + box.clientHeight, viewMargin,
+      true);
   }
 
   // The button of the controls that takes the reader to the step's lines when the first row of
