@@ -1519,7 +1519,8 @@ TEST(ExplainPage, RightTraceGivesEverySlotAndTheChart) {
   EXPECT_TRUE(run.page.out.starts_with("<!DOCTYPE html>\n"));
   EXPECT_TRUE(run.page.out.ends_with("</html>\n"));
   EXPECT_EQ(countOf(run.page.out, "<section class=\"step\""), 10U);
-  EXPECT_EQ(countOf(run.page.out, "<svg "), 1U);
+  // One block of slots: the pictures of its row labels and of its slots.
+  EXPECT_EQ(countOf(run.page.out, "<svg "), 2U);
   EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 0U);
   EXPECT_NE(run.page.out.find("<body data-step=\"0\" data-step-name=\"slot\""), std::string::npos);
   // Every note of the text explanation is on the page, as it is printed.
@@ -1543,7 +1544,8 @@ TEST(ExplainPage, WrongTraceOpensAtItsFaultWithTheSameMessage) {
   const pageRun run = explainBothWays(trace, {});
   EXPECT_EQ(run.page.exitStatus, 1);
   EXPECT_EQ(run.page.err, run.text.err);
-  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  // The step shown, every slot's in print, and the fault's on the first page of print.
+  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 3U);
   EXPECT_NE(run.page.out.find("data-step=\"2\" data-step-name=\"slot\" data-mark=\"data-slot\" "
                               "data-fault=\"2\""),
             std::string::npos);
@@ -1569,6 +1571,37 @@ TEST(ExplainPage, WindowShowsItsSlotsAndChecksThoseBefore) {
   EXPECT_EQ(wrong.page.exitStatus, 1);
   EXPECT_EQ(wrong.page.err, wrong.text.err);
   EXPECT_NE(wrong.page.out.find("data-fault=\"4\""), std::string::npos);
+}
+
+// A long window's chart is drawn in blocks of 16 slots, each with its row labels; the mark of a
+// slot of the second block lies in it, below the first. Each slot is summed up in words, and the
+// page says how to print fewer slots.
+TEST(ExplainPage, LongWindowIsDrawnInBlocksWithTheirLabels) {
+  harness::scratchDirectory directory;
+  directory.write("Lumaro_part1_rn.txt", "0\n");
+  directory.write("trace.txt", harness::runWithNumbers(pt1b.path, "0\n").out);
+  const harness::runResult page = harness::runIn(
+      directory, explainer, {"--html", "--slots", "0-39", "pt1b-solver", "trace.txt"});
+  EXPECT_EQ(page.exitStatus, 0) << page.err;
+  EXPECT_EQ(countOf(page.out, "<svg "), 6U);
+  EXPECT_EQ(countOf(page.out, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"labels\""), 3U);
+  EXPECT_EQ(countOf(page.out, ">station 0</text>"), 3U);
+  EXPECT_NE(page.out.find("Who sent in which slot: slots 0 to 39"), std::string::npos);
+  const auto markOf = [&](int slot) {
+    const std::string start = "id=\"slot-" + std::to_string(slot) + "\"";
+    const std::size_t at = page.out.find(start);
+    return at == std::string::npos ? std::string()
+                                   : page.out.substr(at, page.out.find('>', at) - at);
+  };
+  EXPECT_NE(markOf(0).find("data-x=\"120\" data-y=\"6\""), std::string::npos) << markOf(0);
+  EXPECT_NE(markOf(16).find("data-x=\"120\" data-y=\""), std::string::npos) << markOf(16);
+  EXPECT_EQ(markOf(16).find("data-y=\"6\""), std::string::npos) << markOf(16);
+  EXPECT_NE(markOf(0).find("data-summary=\"stations 0, 1, 2, 3, 4 and 5 send and collide\""),
+            std::string::npos)
+      << markOf(0);
+  EXPECT_NE(page.out.find("aria-valuetext=\"slot 0 of 0 to 39\""), std::string::npos);
+  EXPECT_NE(page.out.find("<code>backoff-explain --html --slots 20-40 PROGRAM TRACE</code>"),
+            std::string::npos);
 }
 
 TEST(ExplainPage, LongTraceNeedsAWindow) {
