@@ -8,6 +8,14 @@
 #include <limits>
 #include <string>
 
+#include "failure.h"
+
+// The writer links the library that reports through the program's name; this test reports
+// nothing itself.
+namespace contention {
+const char* const programName = "svg writer test";
+}
+
 namespace {
 
 TEST(SvgWriter, TenthsHaveOneFixedForm) {
