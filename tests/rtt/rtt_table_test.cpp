@@ -104,13 +104,14 @@ TEST_P(SuccessfulRun, WritesExactlyTheThreeGoldenTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     RttTable, SuccessfulRun,
-    testing::Values(runCase{"NoArguments", {}, {}},
-                    runCase{"ArgumentsIgnored", {"--help", "P3A.txt", "-o", "other.txt"}, {}},
-                    // Old tables longer than the new ones: a tail of them must not survive.
-                    runCase{"LongerOldTablesReplacedWhole",
-                            {},
-                            {{"P3A.txt", std::string(4000, 'x') + "\n"},
-                             {"P3C.txt", std::string(2000, '\t') + "0.0000\n"}}}),
+    testing::Values(
+        runCase{"NoArguments", {}, {}},
+        runCase{"ArgumentsIgnored", {"-h", "P3A.txt", "-o", "other.txt", "--", "--help"}, {}},
+        // Old tables longer than the new ones: a tail of them must not survive.
+        runCase{"LongerOldTablesReplacedWhole",
+                {},
+                {{"P3A.txt", std::string(4000, 'x') + "\n"},
+                 {"P3C.txt", std::string(2000, '\t') + "0.0000\n"}}}),
     caseName<runCase>);
 
 // The size of each table, and where it stops: every time-out before the last row is above 4.0,
