@@ -131,7 +131,8 @@ class WhereTheyStand : public testing::TestWithParam<std::tuple<simulator, argum
 // a folder without a random-number file: the five simulators stop at once on the missing file,
 // and rtt-table writes its tables.
 TEST_P(WhereTheyStand, OnlyTheExactOptionsBeforeDoubleDashCount) {
-  const auto& [program, each] = GetParam();
+  const simulator& program = std::get<0>(GetParam());
+  const argumentsCase& each = std::get<1>(GetParam());
   const auto runIn = [&program](const std::vector<std::string>& arguments) {
     const harness::scratchDirectory directory;
     harness::runResult result = harness::runIn(directory, program.path, arguments);
