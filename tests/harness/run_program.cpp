@@ -172,7 +172,7 @@ std::string readUntilStopped(int pipeEnd, pid_t child, const stopRule& rule) {
 }  // namespace
 
 runResult runUntilStopped(const scratchDirectory& directory, const std::string& program,
-                          const stopRule& rule) {
+                          const stopRule& rule, const std::vector<std::string>& arguments) {
   captureFile err;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -181,7 +181,7 @@ runResult runUntilStopped(const scratchDirectory& directory, const std::string& 
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
   if (child == 0) {
     setChildSignals(rule);
-    execChild(directory.path, program, {}, pipeEnds[1], err.fd, outputTarget::capture);
+    execChild(directory.path, program, arguments, pipeEnds[1], err.fd, outputTarget::capture);
   }
   close(pipeEnds[1]);
 
