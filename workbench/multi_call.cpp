@@ -12,6 +12,18 @@
 
 #include "failure.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <sys/stat.h>
+
+// emscripten starts every module with a umask of 0777 of its own, which would leave the files
+// and folders the programs make without any permission. A native program inherits its
+// parent's umask: node's, or in a browser the usual 022.
+// NOLINTNEXTLINE: the JavaScript body is no C++
+EM_JS(int, parentUmask, (),
+      { return typeof process != = "undefined" && process.umask ? process.umask() : 0o22; });
+#endif
+
 int pt1bSolverMain();
 int pt1abSolverMain();
 int pt1cSolverMain();
@@ -74,6 +86,9 @@ const char* const programName = chosenName.data();
 }
 
 int main(int argc, char* argv[]) {
+#if defined(__EMSCRIPTEN__)
+  ::umask(static_cast<mode_t>(parentUmask()));
+#endif
   if (argc < 2) return usageError("no program named");
   const std::string_view name = argv[1];
   const auto* chosen = std::find_if(programs.begin(), programs.end(),
