@@ -19,9 +19,13 @@
 // emscripten starts every module with a umask of 0777 of its own, which would leave the files
 // and folders the programs make without any permission. A native program inherits its
 // parent's umask: node's, or in a browser the usual 022.
-// NOLINTNEXTLINE: the JavaScript body is no C++
-EM_JS(int, parentUmask, (),
-      { return typeof process != = "undefined" && process.umask ? process.umask() : 0o22; });
+// The body is JavaScript, which clang-format and clang-tidy would read as C++.
+// clang-format off
+// NOLINTNEXTLINE
+EM_JS(int, parentUmask, (), {
+  return typeof process !== "undefined" && process.umask ? process.umask() : 18; /* 022 */
+});
+// clang-format on
 #endif
 
 int pt1bSolverMain();
