@@ -161,6 +161,8 @@
     trouble: 'Not checked: the message below says why.',
   };
 
+  const noNumbers = 'No random-number file was given: drop it on box 2, choose it, or paste its numbers there.';
+
   function verdictOf(status) {
     if (status === 0) return 'right';
     return status === 1 ? 'wrong' : 'trouble';
@@ -172,6 +174,7 @@
       byId(id).textContent = '';
     }
     byId('messages').hidden = true;
+    byId('view-note').hidden = true;
   }
 
   function showVerdict(kind, words) {
@@ -251,6 +254,30 @@
 
   // --- Check my work ---
 
+  // A step-through view of many slots takes long to open (a page of 1000 slots is megabytes),
+  // so without --slots a long trace is shown 200 slots at a time: those before its first wrong
+  // line, or its first 200; the whole trace is checked all the same.
+  const viewSlots = 200;
+
+  function lastSlotIn(text) {
+    const header = 'Checking time slot: ';
+    const at = text.lastIndexOf(header);
+    return at < 0 ? 0 : parseInt(text.slice(at + header.length, at + header.length + 12), 10);
+  }
+
+  function viewWindow(checked) {
+    const slots = byId('slots').value.trim();
+    if (slots !== '') return ['--slots', slots];
+    const last = lastSlotIn(checked.stdout);
+    if (last < viewSlots) return [];
+    const first = checked.status === 1 ? last - viewSlots + 1 : 0;
+    const end = first + viewSlots - 1;
+    byId('view-note').hidden = false;
+    byId('view-note').textContent = 'The step-through view shows slots ' + first + ' to ' + end +
+      ' of the ' + (last + 1) + ' slots checked; to see others, give --slots under "Options of the command line".';
+    return ['--slots', first + '-' + end];
+  }
+
   async function checkTrace(files, workName) {
     const traced = program();
     const flags = [];
@@ -258,13 +285,13 @@
     if (byId('partial').checked) flags.push('--partial');
     const checked = await run('backoff-explain', [...flags, traced, workName], files, { onProgress });
     showResult();
-    showVerdict(verdictOf(checked.status), verdictWords[verdictOf(checked.status)]);
+    const missing = checked.status !== 0 && !(numbersName in files) ? ' ' + noNumbers : '';
+    showVerdict(verdictOf(checked.status), verdictWords[verdictOf(checked.status)] + missing);
     showMessages(checked.stderr);
     showOutput('The explained text: each line with its arithmetic', checked.stdout);
     offerDownload('Download the explained text', 'explained.txt', 'text/plain', checked.stdout);
     if (traced === 'pt1c-solver' || checked.status === 2) return;
-    const slots = byId('slots').value.trim();
-    const window = slots === '' ? [] : ['--slots', slots];
+    const window = viewWindow(checked);
     const page = await run('backoff-explain', ['--html', ...flags, ...window, traced, workName], files, { onProgress });
     if (page.stdout !== '') {
       showSteps(page.stdout);
@@ -331,9 +358,11 @@
     const slots = chosen === 'backoff-trace5' ? Number(byId('slot-count').value) || 40 : 0;
     const result = await run(chosen, [], files, { slots, onProgress });
     showResult();
-    const ended = chosen === 'backoff-trace5' && result.status === 0
+    let ended = chosen === 'backoff-trace5' && result.status === 0
       ? chosen + ' was stopped after ' + slots + ' slots.'
-      : chosen + ' ended with exit status ' + result.status + (result.status === 0 ? '.' : ': see the message below.');
+      : result.status === 0 ? chosen + ' ran to its end (exit status 0).'
+        : chosen + ' stopped with an error (exit status ' + result.status + '): see the message below.';
+    if (result.status !== 0 && !isTable() && !(numbersName in files)) ended += ' ' + noNumbers;
     showVerdict(result.status === 0 ? 'right' : 'trouble', ended);
     showMessages(result.stderr);
     if (isTable()) {
@@ -347,8 +376,9 @@
       return;
     }
     showOutput('What ' + chosen + ' prints', result.stdout);
+    if (result.stdout === '') return;
     offerDownload('Download what it prints', chosen + '.txt', 'text/plain', result.stdout);
-    if (chosen === 'pt1c-solver' || result.stdout === '') return;
+    if (chosen === 'pt1c-solver') return;
     const chart = await run('backoff-chart', ['--svg', '--slots', '0-999', 'trace.txt'], { 'trace.txt': result.stdout });
     if (chart.status === 0) {
       showPicture(chart.stdout);

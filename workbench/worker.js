@@ -19,6 +19,17 @@ function byteSink() {
       }
       bytes[length++] = byte;
     },
+    pushAll(piece) {
+      if (length + piece.length > bytes.length) {
+        let size = bytes.length;
+        while (size < length + piece.length) size *= 2;
+        const larger = new Uint8Array(size);
+        larger.set(bytes.subarray(0, length));
+        bytes = larger;
+      }
+      bytes.set(piece, length);
+      length += piece.length;
+    },
     get length() { return length; },
     cut(at) { length = Math.min(length, at); },
     bytes() { return bytes.slice(0, length); },
@@ -86,10 +97,32 @@ function sameBytes(a, b) {
 
 let progressShown = 0;
 
+function reportProgress(sink, id) {
+  if (id && sink.length - progressShown >= 1 << 16) {
+    progressShown = sink.length;
+    self.postMessage({ kind: 'progress', id, bytes: sink.length });
+  }
+}
+
+// Makes the standard stream take each write(2) whole into sink.
+function wholeWrites(stream, sink, id) {
+  stream.stream_ops = Object.assign({}, stream.stream_ops, {
+    write(_stream, buffer, offset, length) {
+      sink.pushAll(buffer.subarray(offset, offset + length));
+      reportProgress(sink, id);
+      return length;
+    },
+  });
+}
+
 async function runOnce(request) {
   const out = byteSink();
   const err = byteSink();
-  const writeOut = request.slots ? slotLimiter(out, request.slots) : (byte) => out.push(byte);
+  const limited = request.slots ? slotLimiter(out, request.slots) : (byte) => out.push(byte);
+  const writeOut = (byte) => {
+    limited(byte);
+    reportProgress(out, request.id);
+  };
   let status = null;
   progressShown = 0;
   const options = {
@@ -99,13 +132,12 @@ async function runOnce(request) {
       return {};
     },
     preRun: [() => {
-      options.FS.init(() => null, (byte) => {
-        writeOut(byte);
-        if (out.length - progressShown >= 1 << 16) {
-          progressShown = out.length;
-          self.postMessage({ kind: 'progress', id: request.id, bytes: out.length });
-        }
-      }, (byte) => err.push(byte));
+      const FS = options.FS;
+      FS.init(() => null, writeOut, (byte) => err.push(byte));
+      // Whole writes at once: a byte at a time costs a call per byte of a page of megabytes.
+      // The trace's slot limit reads the bytes one by one.
+      if (!request.slots) wholeWrites(FS.streams[1], out, request.id);
+      wholeWrites(FS.streams[2], err, 0);
     }],
     onExit(code) { status = code; },
     quit(code, toThrow) { throw toThrow; },
