@@ -296,7 +296,7 @@
     if (page.stdout !== '') {
       showSteps(page.stdout);
       offerDownload('Download the step-through page', 'steps.html', 'text/html', page.stdout);
-    } else {
+    } else if (page.stderr !== checked.stderr) {
       showMessages(page.stderr);
     }
     offerDownload('Download the picture (SVG)', 'chart.svg', 'image/svg+xml', async () =>
@@ -322,6 +322,21 @@
       (await run('rtt-plot', ['--svg', workName], files)).stdout);
   }
 
+  // A word on a file that is no text the programs read, beside the program's own message.
+  function formHint(file, role) {
+    if (!file) return '';
+    const start = file.bytes.subarray(0, 4096);
+    if ((start[0] === 0xFF && start[1] === 0xFE) || (start[0] === 0xFE && start[1] === 0xFF)) {
+      return ' ' + role + ' ' + file.name + ' is in UTF-16: save it as plain text (UTF-8) and give it again.';
+    }
+    if (start.includes(0)) return ' ' + role + ' ' + file.name + ' is not a text file.';
+    return '';
+  }
+
+  function addHint(hint) {
+    if (hint !== '') byId('verdict').textContent += hint;
+  }
+
   async function check() {
     const files = {};
     const work = await givenFile('work', isTable() ? 'my-table.txt' : 'my-trace.txt');
@@ -342,6 +357,10 @@
     }
     files[workName] = work.bytes;
     await (isTable() ? checkTable(files, workName) : checkTrace(files, workName));
+    if (byId('verdict').dataset.verdict !== 'right') {
+      addHint(formHint(work, 'Your work'));
+      if (!isTable()) addHint(formHint(await givenFile('numbers', numbersName), 'The random-number file'));
+    }
   }
 
   // --- Run a program ---
@@ -402,6 +421,10 @@
   setUpInput('numbers');
   setUpInput('work');
   byId('program').addEventListener('change', followProgram);
+  // An exercise's options file is for a table of its own parameters.
+  byId('options-file').addEventListener('change', () => {
+    if (byId('options-file').files.length > 0) byId('table').value = 'table.txt';
+  });
   byId('check').addEventListener('click', () => busy(check));
   byId('run').addEventListener('click', () => busy(runProgram));
   byId('stop').addEventListener('click', stop);
