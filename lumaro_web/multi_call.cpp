@@ -28,12 +28,12 @@ EM_JS(int, parentUmask, (), {
 // clang-format on
 #endif
 
-int pt1bSolverMain();
-int pt1abSolverMain();
-int pt1cSolverMain();
-int backoffTrace5Main();
-int backoffTrace6Main();
-int rttTableMain();
+int pt1bSolverMain(int argc, char* argv[]);
+int pt1abSolverMain(int argc, char* argv[]);
+int pt1cSolverMain(int argc, char* argv[]);
+int backoffTrace5Main(int argc, char* argv[]);
+int backoffTrace6Main(int argc, char* argv[]);
+int rttTableMain(int argc, char* argv[]);
 int backoffExplainMain(int argc, char* argv[]);
 int rttExplainMain(int argc, char* argv[]);
 int backoffChartMain(int argc, char* argv[]);
@@ -51,19 +51,13 @@ struct program {
   int (*run)(int argc, char* argv[]);
 };
 
-// The six programs take no arguments and ignore any they are given.
-template <int (*programMain)()>
-int withoutArguments(int /*argc*/, char* /*argv*/[]) {
-  return programMain();
-}
-
 constexpr std::array programs{
-    program{"pt1b-solver", withoutArguments<pt1bSolverMain>},
-    program{"pt1ab-solver", withoutArguments<pt1abSolverMain>},
-    program{"pt1c-solver", withoutArguments<pt1cSolverMain>},
-    program{"backoff-trace5", withoutArguments<backoffTrace5Main>},
-    program{"backoff-trace6", withoutArguments<backoffTrace6Main>},
-    program{"rtt-table", withoutArguments<rttTableMain>},
+    program{"pt1b-solver", pt1bSolverMain},
+    program{"pt1ab-solver", pt1abSolverMain},
+    program{"pt1c-solver", pt1cSolverMain},
+    program{"backoff-trace5", backoffTrace5Main},
+    program{"backoff-trace6", backoffTrace6Main},
+    program{"rtt-table", rttTableMain},
     program{"backoff-explain", backoffExplainMain},
     program{"rtt-explain", rttExplainMain},
     program{"backoff-chart", backoffChartMain},
