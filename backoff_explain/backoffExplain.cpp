@@ -271,6 +271,18 @@ void openNumbers(const char* name) {
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
 }
 
+// What the check says after the trace's lines: its notes and its fault on standard error, and
+// the exit status.
+int finishCheck(const invocation& given, const traceCheck::replayResult& result) {
+  noteByteOrderMark(commandLine::quotedName(trace.name), result);
+  if (result.fault) {
+    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
+  }
+  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
+  contention::closeNumberStream(numbers);
+  return contention::finishOutput();
+}
+
 // The check as a page: the same replay, up to the end of the window; the page is written
 // before the messages, which stay as they are without --html.
 int explainAsPage(const invocation& given) {
@@ -291,13 +303,7 @@ int explainAsPage(const invocation& given) {
                             ", " + commandLine::quotedName(trace.name);
   contention::put(tracePage(
       page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
-  noteByteOrderMark(commandLine::quotedName(trace.name), result);
-  if (result.fault) {
-    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
-  }
-  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
-  contention::closeNumberStream(numbers);
-  return contention::finishOutput();
+  return finishCheck(given, result);
 }
 
 // Explains the trace of the file (or standard input for "-") and gives the exit status.
@@ -310,13 +316,7 @@ int explainTrace(const invocation& given, const std::string& traceName) {
   printedExplanations sink;
   const traceCheck::replayResult result = traceCheck::replayTrace(
       *given.program, traceLines, taken, sink, {given.comparison, traceEndOf(given)});
-  noteByteOrderMark(commandLine::quotedName(trace.name), result);
-  if (result.fault) {
-    commandLine::failAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
-  }
-  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
-  contention::closeNumberStream(numbers);
-  return contention::finishOutput();
+  return finishCheck(given, result);
 }
 
 // Each trace is explained as if alone, in a process of its own that opens the random-number
