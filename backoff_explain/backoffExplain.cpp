@@ -237,6 +237,16 @@ void noteWhereTheTraceStops(const std::string& traceName, const invocation& give
   }
 }
 
+// The note on standard error for a trace whose first line begins with a byte-order mark, which
+// lines compared as written do not see.
+void noteByteOrderMark(const std::string& traceName, const traceCheck::replayResult& result) {
+  if (!result.byteOrderMark) return;
+  contention::flushOutput();
+  contention::warn(traceName +
+                   ": the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there; "
+                   "with --exact it is a difference");
+}
+
 // Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
 // line stays at its end.
 class printedExplanations : public traceCheck::explanationSink {
@@ -269,6 +279,18 @@ void openNumbers(const char* name) {
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
 }
 
+// What the check says after the trace's lines: its notes and its fault on standard error, and
+// the exit status.
+int finishCheck(const invocation& given, const traceCheck::replayResult& result) {
+  noteByteOrderMark(commandLine::quotedName(trace.name), result);
+  if (result.fault) {
+    commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
+  }
+  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
+  contention::closeNumberStream(numbers);
+  return contention::finishOutput();
+}
+
 // The check as a page: the same replay, up to the end of the window; the page is written
 // before the messages, which stay as they are without --html.
 int explainAsPage(const invocation& given) {
@@ -289,12 +311,7 @@ int explainAsPage(const invocation& given) {
                             ", " + commandLine::quotedName(trace.name);
   contention::put(tracePage(
       page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
-  if (result.fault) {
-    commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
-  }
-  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
-  contention::closeNumberStream(numbers);
-  return contention::finishOutput();
+  return finishCheck(given, result);
 }
 
 // Explains the trace of the file (or standard input for "-") and gives the exit status.
@@ -307,12 +324,7 @@ int explainTrace(const invocation& given, const std::string& traceName) {
   printedExplanations sink;
   const traceCheck::replayResult result = traceCheck::replayTrace(
       *given.program, traceLines, taken, sink, {given.comparison, traceEndOf(given)});
-  if (result.fault) {
-    commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
-  }
-  noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
-  contention::closeNumberStream(numbers);
-  return contention::finishOutput();
+  return finishCheck(given, result);
 }
 
 // Each trace is explained as if alone, in a process of its own that opens the random-number

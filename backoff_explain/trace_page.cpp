@@ -28,7 +28,7 @@ html::pageStep& faultStep(pageLines& page) {
   const int64_t first = page.collector.window.first;
   if (page.steps.empty() || page.steps.back().number < first) {
     page.steps.clear();
-    page.steps.push_back({first, std::nullopt, {}});
+    page.steps.push_back({first, std::nullopt, {}, {}});
   }
   return page.steps.back();
 }
@@ -45,9 +45,53 @@ std::string verdictOf(const pageContext& context, int64_t step) {
 }
 
 constexpr std::string_view legend =
-    "The yellow column is the current slot. Each line of the trace is followed by a tab, "
-    "\"# \" and the arithmetic behind it; a wrong line is marked red, with the line due and "
-    "the reason.";
+    "Each line of the trace is followed by a tab, \"# \" and the arithmetic behind it; a wrong "
+    "line is marked red, with the line due and the reason.";
+
+constexpr std::string_view printing =
+    "Printed, the page gives the chart of every slot shown and every slot's lines. To print "
+    "fewer slots, write the page again with --slots FIRST-LAST, as in";
+constexpr std::string_view printingCommand = "backoff-explain --html --slots 20-40 PROGRAM TRACE";
+
+// The chart's legend as the page's key, with the current mark.
+std::vector<html::keyEntry> keyOf(const chart::chartSlots& slots) {
+  std::vector<html::keyEntry> key;
+  for (const chart::legendEntry& entry : chart::legendOf(slots)) {
+    key.push_back({"cell", std::string(entry.fill), std::string(entry.letter),
+                   std::string(entry.letterColour), std::string(entry.meaning)});
+  }
+  key.push_back({"arc", "", "b=2", "", "a backoff of 2 slots: the arc goes to the next attempt"});
+  key.push_back({"frame", "", "", "", "the current slot"});
+  return key;
+}
+
+std::string stationList(const std::vector<int>& stations) {
+  std::string text;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    if (i > 0) text += i + 1 == stations.size() ? " and " : ", ";
+    text += std::to_string(stations[i]);
+  }
+  return text;
+}
+
+// What happens in a slot, as the chart draws it.
+std::string slotSummary(const chart::slotRecord& record, int stations) {
+  std::vector<int> collided;
+  std::vector<int> succeeded;
+  for (int station = 0; station < stations; ++station) {
+    const chart::eventKind kind = record.events[static_cast<std::size_t>(station)].kind;
+    if (kind == chart::eventKind::collision) collided.push_back(station);
+    if (kind == chart::eventKind::success) succeeded.push_back(station);
+  }
+  std::string text = "nobody sends";
+  if (!collided.empty()) {
+    text = (collided.size() == 1 ? "station " : "stations ") + stationList(collided) +
+           (collided.size() == 1 ? " sends and collides" : " send and collide");
+  } else if (!succeeded.empty()) {
+    text = "station " + stationList(succeeded) + " sends alone, a success";
+  }
+  return record.cut ? text + "; the trace stops within the slot" : text;
+}
 
 }  // namespace
 
@@ -73,9 +117,9 @@ void pageLines::explain(const traceCheck::traceLine& line, const traceCheck::lin
         (steps.back().number < collector.window.first || steps.back().lines.empty())) {
       steps.pop_back();
     }
-    steps.push_back({collector.trace.current.slot, std::nullopt, std::move(opening)});
+    steps.push_back({collector.trace.current.slot, std::nullopt, std::move(opening), {}});
   }
-  if (steps.empty()) steps.push_back({collector.window.first, std::nullopt, {}});
+  if (steps.empty()) steps.push_back({collector.window.first, std::nullopt, {}, {}});
   steps.back().lines.push_back(std::move(shown));
 }
 
@@ -110,24 +154,33 @@ std::string tracePage(pageLines& page, const pageContext& context) {
                           context.fault->reason,
                           {}});
   }
-  if (page.steps.empty()) page.steps.push_back({window.first, std::nullopt, {}});
+  if (page.steps.empty()) page.steps.push_back({window.first, std::nullopt, {}, {}});
   html::stepPage shown{};
   shown.title = context.title;
   shown.stepName = "slot";
   shown.markAttribute = "data-slot";
   const chart::chartSlots& slots = page.collector.chart;
   if (!slots.slots.empty()) {
-    shown.picture = chart::svgChart(slots);
-    const std::vector<chart::columnBox> columns = chart::slotColumns(slots);
+    chart::pageChart drawn = chart::pageChartOf(slots);
+    for (chart::chartBlock& block : drawn.blocks) {
+      shown.picture.push_back({std::move(block.labels), std::move(block.slots)});
+    }
+    shown.pictureName = std::move(drawn.caption);
+    shown.nameShown = true;
+    shown.key = keyOf(slots);
     for (html::pageStep& step : page.steps) {
       const int64_t column = step.number - slots.slots.front().slot;
-      if (column >= 0 && column < static_cast<int64_t>(columns.size())) {
-        const chart::columnBox& box = columns[static_cast<std::size_t>(column)];
+      if (column >= 0 && column < static_cast<int64_t>(drawn.columns.size())) {
+        const auto at = static_cast<std::size_t>(column);
+        const chart::columnBox& box = drawn.columns[at];
         step.box = html::stepMark{box.x, box.y, box.width, box.height};
+        step.summary = slotSummary(slots.slots[at], slots.stations);
       }
     }
   }
   shown.legend = std::string(legend);
+  shown.printing = std::string(printing);
+  shown.printingCommand = std::string(printingCommand);
   shown.wrong = context.fault != nullptr;
   shown.faultStep = page.steps.back().number;
   shown.verdict = verdictOf(context, shown.faultStep);

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -90,13 +89,6 @@ void outputDetail::putInParts(std::string_view text) {
     writeBuffer();
   }
   put(text);
-}
-
-char* appendDefaultFloat(char* at, double value) {
-  constexpr int significantDigits = 6;
-  return std::to_chars(at, at + defaultFloatRoom, value, std::chars_format::general,
-                       significantDigits)
-      .ptr;
 }
 
 void flushOutput() {

@@ -131,13 +131,6 @@ inline void put(std::string_view text) {
 // Appends an integer in decimal, without fill or grouping.
 inline void put(int64_t number) { lineEnd(append(lineStart(numberRoom), number)); }
 
-// The room a value in the default floating-point format takes: "-1.23457e+308" and the like.
-inline constexpr std::size_t defaultFloatRoom = 32;
-
-// Writes a value as the stream's default floating-point format prints it: at most six
-// significant digits, trailing zeros dropped, exponent form for large and small values.
-char* appendDefaultFloat(char* at, double value);
-
 // Appends a newline and writes out the buffer: the trace's end-of-line.
 inline void endLine() {
   lineEnd(append(lineStart(1), "\n"));

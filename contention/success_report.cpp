@@ -1,5 +1,6 @@
 #include "success_report.h"
 
+#include "float_text.h"
 #include "output.h"
 #include "records.h"
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "float_text.h"
 #include "output.h"
 #include "records.h"
 
@@ -31,7 +32,7 @@ inline constexpr std::string_view reportTitle = "Part1c: \n";
 // The room the report takes at most, with the fixed room of its numbers.
 inline constexpr std::size_t successReportRoom =
     reportStation.size() + reportTransmitted.size() + reportInSlot.size() + reportWhichIs.size() +
-    reportMicroSeconds.size() + 2 * numberRoom + defaultFloatRoom;
+    reportMicroSeconds.size() + 2 * numberRoom + floatTextRoom;
 
 // The slot's time in microseconds, in double precision. Every slot number converts to double
 // exactly (it lies far below 2^53), so the product is the only rounding.

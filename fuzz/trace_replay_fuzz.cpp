@@ -12,7 +12,9 @@
 //   - a trace that obeys byte for byte also obeys as written;
 //   - a trace that obeys to the end of its run also obeys when it may stop after any line, and
 //     neither it nor one that ends at the word that is not a number is said to stop early;
-//   - a trace that ends at that word has been taken whole.
+//   - a trace that ends at that word has been taken whole;
+//   - as written, a UTF-8 byte-order mark before the first line is not there: the trace with
+//     one replays as the trace without it, and only such a trace is said to have one.
 // The trace is also read through explain's descriptorLines from a memory file, which must give
 // exactly the lines that splitting the bytes in memory gives.
 #include <sys/mman.h>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "line_form.h"
 #include "line_notes.h"
 #include "output.h"
 #include "trace_checker.h"
@@ -129,9 +132,41 @@ int64_t lineCount(std::string_view trace) {
   return count;
 }
 
+// As written, the trace with a byte-order mark before it replays as the trace itself: the same
+// fault line, the same lines explained, the same end. A first line that the mark would make too
+// long is left out.
+void checkByteOrderMark(std::string_view trace, const numberFile& numbers,
+                        const traceProgram& program, const replayOptions& options,
+                        const replayed& run) {
+  require(
+      run.result.byteOrderMark == (options.comparison == lineComparison::asWritten &&
+                                   trace.starts_with(lines::byteOrderMark) && run.result.lines > 0),
+      "only a trace whose first line begins with the mark is said to have one");
+  const std::size_t firstEnd = trace.find('\n');
+  const std::size_t firstLength = firstEnd == std::string_view::npos ? trace.size() : firstEnd;
+  if (options.comparison != lineComparison::asWritten || trace.empty() ||
+      trace.starts_with(lines::byteOrderMark) ||
+      firstLength + lines::byteOrderMark.size() > longestLine) {
+    return;
+  }
+  const std::string marked = std::string(lines::byteOrderMark) + std::string(trace);
+  const replayed withMark = replayIn(marked, numbers, program, options);
+  require(withMark.result.byteOrderMark == (withMark.result.lines > 0),
+          "the mark is seen when the first line is taken");
+  require(withMark.result.fault.has_value() == run.result.fault.has_value(),
+          "the mark makes no fault and hides none");
+  require(!run.result.fault || withMark.result.fault->line == run.result.fault->line,
+          "the fault lies at the same line with the mark");
+  require(withMark.explained == run.explained, "the same lines are explained with the mark");
+  require(withMark.result.stoppedEarly == run.result.stoppedEarly &&
+              withMark.result.stoppedByNumbers == run.result.stoppedByNumbers,
+          "the trace ends the same way with the mark");
+}
+
 void checkReplay(std::string_view trace, const numberFile& numbers, const traceProgram& program,
                  const replayOptions& options) {
   const replayed run = replayIn(trace, numbers, program, options);
+  checkByteOrderMark(trace, numbers, program, options, run);
   if (!run.result.fault) {
     require(run.explained == run.result.lines, "every line taken is explained");
     const bool endsAtTheWord = !run.result.stoppedByNumbers.empty();

@@ -11,6 +11,7 @@
 #include "number_stream.h"
 #include "output.h"
 #include "records.h"
+#include "standard_options.h"
 #include "success_markers.h"
 #include "success_report.h"
 #include "trace_texts.h"
@@ -22,6 +23,12 @@ const char* const programName = "pt1ab-solver";
 }
 
 namespace {
+
+// What --help says the program does.
+constexpr std::string_view whatItDoes =
+    "Trace the run of pt1b-solver, reporting every success with its slot and its\n"
+    "time in microseconds, the first and the sixth marked. Each collision takes the\n"
+    "next number of Lumaro_part1_rn.txt in the current directory.\n";
 
 constexpr programSizes sizes = pt1abSizes;
 constexpr int lastStation = sizes.stationsExamined - 1;
@@ -81,7 +88,8 @@ bool stationStep(int n, int64_t s) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  commandLine::answerStandardOptions(argc, argv, contention::programName, whatItDoes);
   openRandomNumberFile(inputFile);
   bool end = false;
   for (int64_t timeSlot = 0; timeSlot < static_cast<int64_t>(sizes.slots) && !end; ++timeSlot) {

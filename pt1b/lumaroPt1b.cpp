@@ -10,6 +10,7 @@
 #include "number_stream.h"
 #include "output.h"
 #include "records.h"
+#include "standard_options.h"
 #include "success_markers.h"
 #include "trace_texts.h"
 
@@ -20,6 +21,12 @@ const char* const programName = "pt1b-solver";
 }
 
 namespace {
+
+// What --help says the program does.
+constexpr std::string_view whatItDoes =
+    "Trace six stations with one packet each that contend for time slots with binary\n"
+    "exponential backoff, slot by slot up to the sixth success. Each collision takes\n"
+    "the next number of Lumaro_part1_rn.txt in the current directory.\n";
 
 constexpr programSizes sizes = pt1bSizes;
 constexpr int lastStation = sizes.stationsExamined - 1;
@@ -70,7 +77,8 @@ bool stationStep(int n, int64_t s) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  commandLine::answerStandardOptions(argc, argv, contention::programName, whatItDoes);
   openRandomNumberFile(inputFile);
   bool end = false;
   for (int64_t timeSlot = 0; timeSlot < static_cast<int64_t>(sizes.slots) && !end; ++timeSlot) {

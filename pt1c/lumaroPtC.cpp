@@ -11,6 +11,7 @@
 #include "number_stream.h"
 #include "output.h"
 #include "records.h"
+#include "standard_options.h"
 #include "success_report.h"
 #include "trace_texts.h"
 
@@ -21,6 +22,13 @@ const char* const programName = "pt1c-solver";
 }
 
 namespace {
+
+// What --help says the program does.
+constexpr std::string_view whatItDoes =
+    "Run five stations that keep sending, each collision taking the next number of\n"
+    "Lumaro_part1_rn.txt in the current directory, and report the slot in which the\n"
+    "last of them first succeeds; print nothing when that does not happen by slot\n"
+    "99999.\n";
 
 constexpr programSizes sizes = pt1cSizes;
 constexpr int lastStation = sizes.stationsExamined - 1;
@@ -92,7 +100,8 @@ bool examineSlot(int64_t s) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  commandLine::answerStandardOptions(argc, argv, contention::programName, whatItDoes);
   openRandomNumberFile(inputFile);
   for (int64_t timeSlot = 0; timeSlot < static_cast<int64_t>(sizes.slots); ++timeSlot) {
     if (examineSlot(timeSlot)) break;

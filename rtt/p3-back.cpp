@@ -30,11 +30,23 @@
 #include <sstream>
 #include <string>
 
+#include "standard_options.h"
+
 // Excess precision would keep single-precision intermediates wider than single and change the
 // roundings below; x86-64 with SSE arithmetic evaluates each operation in its own type.
 static_assert(FLT_EVAL_METHOD == 0, "rtt-table needs each float operation rounded to float");
 
 namespace {
+
+// The program's name, as its messages begin.
+constexpr std::string_view programName = "rtt-table";
+
+// What --help says the program does.
+constexpr std::string_view whatItDoes =
+    "Write the time-out tables P3A.txt, P3B.txt and P3C.txt into the current\n"
+    "directory, printing nothing: the adaptive retransmission time-out from an\n"
+    "EstimatedRTT of 4.0 with a SampleRTT of 1.0 at every step, for three sets of\n"
+    "gain and initial deviation.\n";
 
 // Index 0 holds the starting row, so a table has at most 999 iterations.
 constexpr int tableEntries = 1000;
@@ -204,13 +216,15 @@ bool calculations(float deltaVal, float deviationVal, const std::string& outputF
   const int error = writeTable(outputFileName, timeOutTable(deltaVal, deviationVal));
   if (error == 0) return true;
   // One insertion, so that the unbuffered standard error gets the line in one piece.
-  std::cerr << "rtt-table: cannot write " + outputFileName + ": " + std::strerror(error) + "\n";
+  std::cerr << std::string(programName) + ": cannot write " + outputFileName + ": " +
+                   std::strerror(error) + "\n";
   return false;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  commandLine::answerStandardOptions(argc, argv, programName, whatItDoes);
   // A table that outgrows the file size limit, or a FIFO whose reader has gone, is a table that
   // cannot be written like any other: with these signals ignored the write fails with EFBIG or
   // EPIPE, instead of the signal killing the program before the other tables are written.

@@ -69,9 +69,28 @@ std::vector<std::pair<std::size_t, std::size_t>> wrongCells(
 constexpr int64_t mostLinesShown = 3000;
 
 constexpr std::string_view legend =
-    "The ringed points are the current row's: the time-out, EstimatedRTT and Deviation. Each "
-    "row is followed by a tab, \"# \" and its arithmetic from the row above as written; a row "
-    "with a wrong cell is marked red, with the value due.";
+    "Each row is followed by a tab, \"# \" and its arithmetic from the row above as written; a "
+    "row with a wrong cell is marked red, with the value due.";
+
+constexpr std::string_view printing = "Printed, the page gives the plot and every row's lines.";
+
+// What the page's marks of the plot mean: the current row's, and the plot's own of the last.
+std::vector<html::keyEntry> keyOfPlot() {
+  return {
+      {"frame", "", "", "", "the current row's points: its Timeout, EstimatedRTT and Deviation"},
+      {"ring", "", "", "", "the last row's Timeout, as the plot marks it"}};
+}
+
+// The values of a row as written, for a screen reader: the cells past the row's number.
+std::string rowSummary(const std::vector<std::string_view>& cells) {
+  std::string text;
+  for (std::size_t i = 1; i < cells.size() && i < rttTables::cellsPerRow; ++i) {
+    if (cells[i] == rttTables::emptyCell) continue;
+    text += (text.empty() ? "" : ", ") + std::string(rttTables::columnNames[i]) + " " +
+            std::string(cells[i]);
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -126,7 +145,10 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
   if (!header && !cells.empty()) takeRow(cells);
   // A step per row as the check takes it: a row numbered wrong, repeated or after the end
   // stands in the step of the row it follows.
-  if (steps.empty() || row != steps.back().number) steps.push_back({row, std::nullopt, {}});
+  if (steps.empty() || row != steps.back().number) steps.push_back({row, std::nullopt, {}, {}});
+  if (rowNumberOf(cells) >= 0 && steps.back().summary.empty()) {
+    steps.back().summary = rowSummary(cells);
+  }
   const bool fault = !verdict.faults.empty();
   steps.back().lines.push_back({shownText(text),
                                 verdict.note,
@@ -142,7 +164,7 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
 }
 
 void tablePage::end(const std::vector<tableCheck::fault>& faults) {
-  if (steps.empty()) steps.push_back({0, std::nullopt, {}});
+  if (steps.empty()) steps.push_back({0, std::nullopt, {}, {}});
   if (linesLeftOut > 0) {
     steps.back().lines.push_back({"(" + std::to_string(linesLeftOut) +
                                       " more lines, which the check read, are not shown: a page "
@@ -167,11 +189,16 @@ std::string tablePage::page(const std::string& title) {
   shown.title = title;
   shown.stepName = "row";
   shown.markAttribute = "data-iteration";
-  if (table.rows.size() >= 2) shown.picture = plot::svgPlot({table});
+  if (table.rows.size() >= 2) {
+    shown.picture.push_back({"", plot::svgPlot({table})});
+    shown.pictureName = "the plot of the table";
+    shown.key = keyOfPlot();
+  }
   shown.legend = std::string(legend);
+  shown.printing = std::string(printing);
   shown.wrong = wrong;
   shown.faultStep = faultStep;
-  if (steps.empty()) steps.push_back({0, std::nullopt, {}});
+  if (steps.empty()) steps.push_back({0, std::nullopt, {}, {}});
   shown.verdict = wrong ? "Row " + std::to_string(faultStep) +
                               " has a wrong cell: the page opens there, and the row shows the "
                               "value due."

@@ -6,6 +6,7 @@
 #include "generator_trace.h"
 #include "output.h"
 #include "records.h"
+#include "standard_options.h"
 #include "stop_request.h"
 
 namespace contention {
@@ -14,13 +15,21 @@ const char* const programName = "backoff-trace5";
 
 namespace {
 
+// What --help says the program does.
+constexpr std::string_view whatItDoes =
+    "Trace five stations whose backoffs a pseudo-random generator draws, each\n"
+    "bounded by the next number of Lumaro_part1_rn.txt in the current directory. The\n"
+    "trace has no end of its own: stop it with Ctrl-C, or with a reader that stops,\n"
+    "such as head.\n";
+
 constexpr generatorTrace::generatorTraceRules rules{contention::trace5Sizes.stationsExamined,
                                                     generatorTrace::endlessSlotLimit, false};
 static_assert(rules.stationsExamined <= static_cast<int>(contention::stationRecords));
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  commandLine::answerStandardOptions(argc, argv, contention::programName, whatItDoes);
   contention::stopBetweenWritesOnSignals();
   return generatorTrace::runGeneratorTrace(rules);
 }

@@ -8,8 +8,14 @@
 namespace generatorTrace {
 namespace {
 
-// Lets the standard library pick its best nondeterministic source.
+// Lets the standard library pick its best nondeterministic source: libstdc++ does that for
+// "default"; libc++ (that of the WebAssembly build) knows only "/dev/urandom", which it reads
+// through getentropy.
+#if defined(_LIBCPP_VERSION)
+constexpr const char* randomDeviceToken = "/dev/urandom";
+#else
 constexpr const char* randomDeviceToken = "default";
+#endif
 
 // random_device can be neither copied nor moved; returning the prvalue initialises rand_dev in
 // place (guaranteed copy elision), which lets start-up catch the device's failure here.

@@ -127,8 +127,6 @@ std::string rejectedOptionMessage(int argc, char* const argv[], bool missingArgu
 
 }  // namespace
 
-std::string_view projectVersion() { return LUMARO_VERSION; }
-
 int nextOption(int argc, char* const argv[], const char* shortOptions, const option* longOptions) {
   opterr = 0;
   optionsInUse = longOptions;
@@ -148,13 +146,10 @@ void takeStandardOption(int result, int argc, char* const argv[],
 }
 
 void exitWithHelp(const programDescription& description) {
-  exitAfterPrinting(usageLine(description) + std::string(description.help));
+  exitAfterPrinting(helpText(description));
 }
 
-void exitWithVersion() {
-  exitAfterPrinting(std::string(contention::programName) + " (lumaro-traces) " +
-                    std::string(projectVersion()) + "\n");
-}
+void exitWithVersion() { exitAfterPrinting(versionText(contention::programName)); }
 
 void exitWithUsageError(const programDescription& description, std::string_view message) {
   const std::string text = std::string(contention::programName) + ": " + std::string(message) +

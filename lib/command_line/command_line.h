@@ -13,13 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace commandLine {
+#include "standard_options.h"
 
-// What --help, --version and a usage error show of a program.
-struct programDescription {
-  std::string_view usage;  // the usage line after "Usage: ", such as "rtt-plot [--svg] [FILE...]"
-  std::string_view help;   // the rest of the --help text: what it does, its options; ends in \n
-};
+namespace commandLine {
 
 // The exit status of a usage error: a wrong option, a missing or extra operand.
 inline constexpr int usageErrorStatus = 2;
@@ -38,9 +34,6 @@ inline constexpr int versionOption = 0x101;
 // The two entries of an option table for --help and --version.
 inline constexpr option helpEntry{"help", no_argument, nullptr, helpOption};
 inline constexpr option versionEntry{"version", no_argument, nullptr, versionOption};
-
-// The project's version, as --version prints it.
-std::string_view projectVersion();
 
 // Parses the next option like getopt_long, with getopt_long's own messages turned off; the
 // caller passes the short options without the leading ':' (it is added here).

@@ -1,8 +1,9 @@
 #include "backoff_quiz.h"
 
-#include <charconv>
+#include <array>
 #include <stdexcept>
 
+#include "float_text.h"
 #include "line_notes.h"
 #include "moodle_quiz.h"
 #include "trace_checker.h"
@@ -99,12 +100,9 @@ std::string backoffAnswersLine(std::string_view name, const backoffVariant& vari
 }
 
 std::string plainNumber(std::string_view printed) {
-  double value = 0;
-  std::from_chars(printed.data(), printed.data() + printed.size(), value);
-  std::array<char, 64> room{};
-  const auto written =
-      std::to_chars(room.data(), room.data() + room.size(), value, std::chars_format::fixed);
-  return {room.data(), written.ptr};
+  const double value = contention::generalFloatValue(printed).value_or(0);
+  std::array<char, contention::fixedFloatRoom> room{};
+  return {room.data(), contention::appendShortestFixedFloat(room.data(), value)};
 }
 
 std::string backoffQuestion(std::string_view name, const backoffVariant& variant) {

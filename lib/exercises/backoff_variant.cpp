@@ -4,6 +4,7 @@
 #include <span>
 
 #include "backoff.h"
+#include "float_text.h"
 #include "output.h"
 #include "records.h"
 #include "success_markers.h"
@@ -229,7 +230,7 @@ std::string numberFileText(const std::vector<int32_t>& numbers) {
 }
 
 std::string slotTimeText(int64_t slot) {
-  std::array<char, contention::defaultFloatRoom> room{};
+  std::array<char, contention::floatTextRoom> room{};
   return {room.data(), contention::appendDefaultFloat(room.data(), contention::slotTime(slot))};
 }
 

@@ -59,11 +59,25 @@ std::size_t openingIndex(const stepPage& page) {
   return 0;
 }
 
-// The slider counts the steps from 0, whatever their numbers.
+// A button of the controls: an arrow, which assistive technology skips, and a word, which a
+// narrow screen hides and assistive technology reads.
+void stepButton(document& out, std::string_view id, std::string_view arrow, std::string_view word,
+                bool arrowFirst) {
+  open(out, "button", {{"id", std::string(id)}, {"type", "button"}});
+  if (arrowFirst) inlineElement(out, "span", {{"aria-hidden", "true"}}, arrow);
+  inlineElement(out, "span", {{"class", "word"}}, word);
+  if (!arrowFirst) inlineElement(out, "span", {{"aria-hidden", "true"}}, arrow);
+  out.text += "\n";
+  close(out, "button");
+}
+
+// The slider counts the steps from 0, whatever their numbers. The button "to-lines", hidden
+// until the script finds the step's lines or the picture off the screen, takes the reader
+// there.
 void controls(document& out, const stepPage& page, std::size_t openingAt) {
   const pageStep& opening = page.steps[openingAt];
   open(out, "nav", {{"class", "controls"}, {"aria-label", "steps"}});
-  textElement(out, "button", {{"id", "previous"}, {"type", "button"}}, "\u25C0 Previous");
+  stepButton(out, "previous", "\u25C0", " Previous", true);
   empty(out, "input",
         {{"id", "step-slider"},
          {"type", "range"},
@@ -71,10 +85,13 @@ void controls(document& out, const stepPage& page, std::size_t openingAt) {
          {"max", number(static_cast<int64_t>(page.steps.size()) - 1)},
          {"step", "1"},
          {"value", number(static_cast<int64_t>(openingAt))},
-         {"aria-label", page.stepName}});
-  textElement(out, "button", {{"id", "next"}, {"type", "button"}}, "Next \u25B6");
+         {"aria-label", page.stepName},
+         {"aria-valuetext", stepWords(page, opening)}});
+  stepButton(out, "next", "\u25B6", "Next ", false);
   textElement(out, "span", {{"id", "step-words"}, {"class", "step-words"}},
               stepWords(page, opening));
+  textElement(out, "button", {{"id", "to-lines"}, {"type", "button"}, {"hidden", "hidden"}},
+              "Lines \u25BE");
   textElement(out, "span", {{"class", "keys"}},
               "Keys: \u2190 \u2192 one " + page.stepName + ", Home and End the first and last");
   close(out, "nav");
@@ -87,6 +104,7 @@ void stepSection(document& out, const stepPage& page, const pageStep& step) {
         {"id", page.stepName + "-" + number(step.number)},
         {"data-step", number(step.number)},
         {"data-words", stepWords(page, step)},
+        {"data-summary", step.summary},
         {"data-x", box ? number(box->x) : ""},
         {"data-y", box ? number(box->y) : ""},
         {"data-width", box ? number(box->width) : ""},
@@ -96,6 +114,74 @@ void stepSection(document& out, const stepPage& page, const pageStep& step) {
   stepLines(out, step);
   close(out, "div");
   close(out, "section");
+}
+
+// The picture in a box of its own that scrolls both ways; the box can take the focus, so that
+// a keyboard reaches all of it. The canvas holds the parts and, over them, the current mark
+// that the script places.
+void picture(document& out, const stepPage& page) {
+  open(out, "figure", {{"class", "picture"}});
+  if (page.nameShown) textElement(out, "figcaption", {{"id", "picture-name"}}, page.pictureName);
+  open(out, "div",
+       {{"class", "box"},
+        {"id", "picture"},
+        {"tabindex", "0"},
+        {"role", "region"},
+        {"aria-labelledby", page.nameShown ? "picture-name" : ""},
+        {"aria-label", page.nameShown ? "" : page.pictureName}});
+  open(out, "div", {{"class", "canvas"}});
+  for (const picturePart& part : page.picture) {
+    open(out, "div", {{"class", "part"}});
+    if (!part.labels.empty()) inlineSvg(out, part.labels);
+    inlineSvg(out, part.picture);
+    close(out, "div");
+  }
+  close(out, "div");
+  close(out, "div");
+  close(out, "figure");
+}
+
+void keyItem(document& out, const keyEntry& entry) {
+  open(out, "li", {});
+  const std::string style = (entry.fill.empty() ? "" : "background:" + entry.fill + ";") +
+                            (entry.letterColour.empty() ? "" : "color:" + entry.letterColour + ";");
+  out.text += "<span class=\"swatch swatch-" + escaped(entry.shape) + "\"";
+  if (!style.empty()) out.text += " style=\"" + escaped(style) + "\"";
+  out.text += ">" + escaped(entry.letter) + "</span> ";
+  text(out, entry.meaning);
+  out.text += "\n";
+  close(out, "li");
+}
+
+void key(document& out, const stepPage& page) {
+  open(out, "section", {{"class", "key"}, {"aria-label", "key"}});
+  if (!page.key.empty()) {
+    open(out, "ul", {{"class", "key-entries"}});
+    for (const keyEntry& entry : page.key) keyItem(out, entry);
+    close(out, "ul");
+  }
+  textElement(out, "p", {{"class", "legend"}}, page.legend);
+  open(out, "p", {{"class", "printing"}});
+  text(out, page.printing);
+  if (!page.printingCommand.empty()) {
+    text(out, " ");
+    inlineElement(out, "code", {}, page.printingCommand);
+    text(out, ".");
+  }
+  out.text += "\n";
+  close(out, "p");
+  close(out, "section");
+}
+
+// The wrong lines of the step of the fault, for the first page of print, where the verdict
+// stands; the screen shows them with the step.
+void faultLines(document& out, const stepPage& page, const pageStep& step) {
+  if (!page.wrong) return;
+  open(out, "div", {{"class", "fault-lines lines"}});
+  for (const stepLine& line : step.lines) {
+    if (line.fault) lineElement(out, line);
+  }
+  close(out, "div");
 }
 
 }  // namespace
@@ -112,24 +198,21 @@ std::string pageText(const stepPage& page) {
   open(out, "header", {});
   textElement(out, "h1", {}, page.title);
   textElement(out, "p", {{"class", page.wrong ? "verdict wrong" : "verdict right"}}, page.verdict);
+  faultLines(out, page, opening);
   close(out, "header");
   controls(out, page, openingAt);
   open(out, "main", {});
-  if (!page.picture.empty()) {
-    // The canvas holds the picture and, over it, the current mark that the script places.
-    open(out, "figure", {{"class", "picture"}, {"id", "picture"}});
-    open(out, "div", {{"class", "canvas"}});
-    inlineSvg(out, page.picture);
-    close(out, "div");
-    close(out, "figure");
-  }
-  open(out, "section", {{"class", "current-step"}, {"aria-label", "the current step"}});
+  if (!page.picture.empty()) picture(out, page);
+  open(out, "section",
+       {{"class", "current-step"}, {"id", "current-step"}, {"aria-labelledby", "current-heading"}});
   textElement(out, "h2", {{"id", "current-heading"}}, stepWords(page, opening));
-  out.text += "<div id=\"current\" class=\"lines\" aria-live=\"polite\">\n";
+  out.text += "<div id=\"current\" class=\"lines\">\n";
   stepLines(out, opening);
   out.text += "</div>\n";
-  textElement(out, "p", {{"class", "legend"}}, page.legend);
   close(out, "section");
+  // What a screen reader says of a step: short, the step's lines being a heading away.
+  textElement(out, "p", {{"id", "announce"}, {"class", "announce"}, {"aria-live", "polite"}}, "");
+  key(out, page);
   close(out, "main");
   open(out, "section", {{"id", "whole"}, {"class", "whole"}, {"aria-label", "every step"}});
   textElement(out, "h2", {}, "Every " + page.stepName);

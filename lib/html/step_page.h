@@ -39,16 +39,42 @@ struct pageStep {
   int64_t number;  // the slot, or the row
   std::optional<stepMark> box;
   std::vector<stepLine> lines;
+  std::string summary;  // what happens in the step, in a few words, for a screen reader
+};
+
+// A part of the picture: an SVG element, and the SVG element of its row labels, which the
+// page keeps in view left of it while it scrolls sideways; empty for a part without.
+struct picturePart {
+  std::string labels;
+  std::string picture;
+};
+
+// An entry of the page's key: a swatch and what it means. The swatch's shape is "cell" (a
+// square of the fill, with the letter in letterColour), "arc" (the letter, under an arc),
+// "frame" (the current mark) or "ring" (a ring around a point).
+struct keyEntry {
+  std::string shape;
+  std::string fill;
+  std::string letter;
+  std::string letterColour;
+  std::string meaning;
 };
 
 struct stepPage {
   std::string title;          // names the program and the file
   std::string stepName;       // "slot" or "row": the word and the fragment's name
   std::string markAttribute;  // the data- attribute of the picture's marks that holds the step
-  std::string picture;        // the SVG document; empty for a page without one
-  std::string legend;         // what the page adds to the picture's own legend
-  std::string verdict;        // at the top: the check's result in words
-  bool wrong;                 // the check found a fault: the page opens at faultStep
+  // The picture's parts, stacked one below the other, as many pages of print as they need,
+  // never cut through a part; none for a page without a picture.
+  std::vector<picturePart> picture;
+  std::string pictureName;  // names the picture as a whole
+  bool nameShown;           // the page shows the name above the picture: it has none of its own
+  std::vector<keyEntry> key;
+  std::string legend;           // what the page adds to the key
+  std::string printing;         // what printing the page gives
+  std::string printingCommand;  // after it, a command that prints less; may be empty
+  std::string verdict;          // at the top: the check's result in words
+  bool wrong;                   // the check found a fault: the page opens at faultStep
   int64_t faultStep;
   std::vector<pageStep> steps;  // in order; at least one
 };

@@ -27,4 +27,9 @@ std::string_view asWritten(std::string_view text, textPart part,
   return {room.data(), length};
 }
 
+std::string_view withoutByteOrderMark(std::string_view firstLine) {
+  if (firstLine.starts_with(byteOrderMark)) firstLine.remove_prefix(byteOrderMark.size());
+  return firstLine;
+}
+
 }  // namespace lines

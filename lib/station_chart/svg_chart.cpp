@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "svg_writer.h"
 
@@ -13,7 +15,9 @@ using svg::number;
 
 // Colours of the Okabe-Ito palette, told apart with every common colour-vision deficiency;
 // each event has a letter as well, so the chart also reads in grey.
-constexpr std::string_view collisionFill = "#D55E00";  // vermillion
+// The vermillion a little darker than the palette's #D55E00, so that its white letter stands
+// out from it at 4.96:1 (WCAG's 4.5:1 for text), as the blue's does at 5.2:1.
+constexpr std::string_view collisionFill = "#BA5000";  // vermillion
 constexpr std::string_view successFill = "#0072B2";    // blue
 constexpr std::string_view idleFill = "#BBBBBB";
 constexpr std::string_view cutFill = "#F0E442";  // yellow: the trace stops within the slot
@@ -48,10 +52,19 @@ constexpr int64_t legendColumn = 320;
 // that the picture stays as wide as a screen or a slide (and within the 32767 pixels that
 // renderers such as rsvg-convert take).
 constexpr int64_t slotsPerBlock = 50;
+// A page's blocks are narrower: as wide as a laptop's screen beside the step's lines, and as a
+// sheet of A4 at three quarters of their size, where two or three go on a printed page.
+constexpr int64_t pageSlotsPerBlock = 16;
+// A page's block, a picture of its own, from above its slot numbers to below its senders.
+constexpr int64_t pageBlockTop = slotNumberBaseline - 28;
+constexpr int64_t pageBlockBottomMargin = 12;  // below the senders' baseline
 constexpr int64_t blockGap = 70;  // from a block's senders row to the next one's slot numbers
 
 // Where the slots of the picture go: the whole window, or one block of it.
 struct layout {
+  int64_t perBlock;     // slots in a block
+  bool labelsApart;     // the row labels are a picture of their own, not drawn with the rows
+  std::string arrowId;  // of the arrowhead's marker
   int64_t firstSlot;
   int64_t lastSlot;
   int64_t firstColumn;  // of the block, counted in the slots of the window
@@ -76,17 +89,18 @@ int64_t textWidth(std::string_view text, int64_t fontSize) {
 std::string targetText(int64_t next) { return "slot " + number(next); }
 
 // The slot that ends the block of the slot at index i of the window.
-int64_t blockLastSlot(const chartSlots& chart, std::size_t i) {
-  const auto perBlock = static_cast<std::size_t>(slotsPerBlock);
+int64_t blockLastSlot(const chartSlots& chart, int64_t slotsInBlock, std::size_t i) {
+  const auto perBlock = static_cast<std::size_t>(slotsInBlock);
   return chart.slots[std::min((i / perBlock + 1) * perBlock, chart.slots.size()) - 1].slot;
 }
 
 // Room right of the grid for the slots of the arcs that leave their block.
-int64_t targetRoom(const chartSlots& chart) {
+int64_t targetRoom(const chartSlots& chart, int64_t slotsInBlock) {
   int64_t room = 0;
   for (std::size_t i = 0; i < chart.slots.size(); ++i) {
     for (const stationEvent& event : chart.slots[i].events) {
-      if (event.kind == eventKind::collision && event.next > blockLastSlot(chart, i)) {
+      if (event.kind == eventKind::collision &&
+          event.next > blockLastSlot(chart, slotsInBlock, i)) {
         room = std::max(room, targetGap + textWidth(targetText(event.next), labelFontSize));
       }
     }
@@ -94,21 +108,23 @@ int64_t targetRoom(const chartSlots& chart) {
   return room;
 }
 
-layout layoutOf(const chartSlots& chart) {
+layout layoutOf(const chartSlots& chart, int64_t slotsInBlock) {
   layout at{};
+  at.perBlock = slotsInBlock;
+  at.arrowId = "arrow";
   at.firstSlot = chart.slots.front().slot;
   at.lastSlot = chart.slots.back().slot;
   at.columns = static_cast<int64_t>(chart.slots.size());
   at.gridRight = gridLeft + at.columns * columnPitch + 14;
   at.channelTop = firstRowTop + (chart.stations - 1) * rowPitch + cellSize + 20;
   at.sendersBaseline = at.channelTop + cellSize + 22;
-  at.blocks = (at.columns + slotsPerBlock - 1) / slotsPerBlock;
+  at.blocks = (at.columns + slotsInBlock - 1) / slotsInBlock;
   at.blockPitch = at.sendersBaseline + blockGap - slotNumberBaseline;
   at.legendTop = at.sendersBaseline + (at.blocks - 1) * at.blockPitch + 30;
   at.legendRows = chart.slots.back().cut ? 4 : 3;  // the cut slot's entry in a row of its own
   at.width =
-      std::max(narrowestPicture, gridLeft + std::min(at.columns, slotsPerBlock) * columnPitch +
-                                     rightMargin + targetRoom(chart));
+      std::max(narrowestPicture, gridLeft + std::min(at.columns, slotsInBlock) * columnPitch +
+                                     rightMargin + targetRoom(chart, slotsInBlock));
   at.height = at.legendTop + at.legendRows * legendLine + 10;
   return at;
 }
@@ -116,8 +132,8 @@ layout layoutOf(const chartSlots& chart) {
 // The layout of block number b: its slots, drawn as if they were the whole window.
 layout blockLayout(const chartSlots& chart, const layout& whole, int64_t b) {
   layout at = whole;
-  at.firstColumn = b * slotsPerBlock;
-  at.columns = std::min(slotsPerBlock, whole.columns - at.firstColumn);
+  at.firstColumn = b * whole.perBlock;
+  at.columns = std::min(whole.perBlock, whole.columns - at.firstColumn);
   at.firstSlot = chart.slots[static_cast<std::size_t>(at.firstColumn)].slot;
   at.lastSlot = chart.slots[static_cast<std::size_t>(at.firstColumn + at.columns - 1)].slot;
   at.gridRight = gridLeft + at.columns * columnPitch + 14;
@@ -236,17 +252,17 @@ void backoffArc(svg::document& out, const layout& at, int station, int64_t colum
               {"fill", "none"},
               {"stroke", std::string(ink)},
               {"stroke-width", "1.5"},
-              {"marker-end", "url(#arrow)"}});
+              {"marker-end", "url(#" + at.arrowId + ")"}});
   arcLabel(out, "backoff-label", middle, y - arcHeight / 2 - 3, "middle", "b=" + number(backoff));
   if (!inWindow) {
     arcLabel(out, "backoff-target", to + targetGap, y + 4, "start", targetText(event.next));
   }
 }
 
-void arrowHead(svg::document& out) {
+void arrowHead(svg::document& out, const std::string& id) {
   svg::open(out, "defs", {});
   svg::open(out, "marker",
-            {{"id", "arrow"},
+            {{"id", id},
              {"viewBox", "0 0 10 10"},
              {"refX", "9"},
              {"refY", "5"},
@@ -269,11 +285,9 @@ void rowLabel(svg::document& out, int64_t top, std::string_view text) {
                    text);
 }
 
-// Slot numbers above the columns; wide numbers only above every second or third column.
-void slotNumbers(svg::document& out, const layout& at) {
-  const std::size_t digits = std::to_string(at.lastSlot).size();
-  const int64_t every = digits <= 4 ? 1 : digits <= 8 ? 2 : 3;
-  // The word ends left of the first number, however wide the numbers are.
+// The word before the slot numbers, ending left of the first number however wide the numbers
+// are.
+void slotWord(svg::document& out, const layout& at) {
   const int64_t firstNumberLeft =
       columnCentre(0) - textWidth(number(at.firstSlot), slotNumberFontSize) / 2;
   svg::textElement(out, "text",
@@ -284,6 +298,13 @@ void slotNumbers(svg::document& out, const layout& at) {
                     {"font-size", number(slotNumberFontSize)},
                     {"fill", std::string(ink)}},
                    "slot");
+}
+
+// Slot numbers above the columns; wide numbers only above every second or third column.
+void slotNumbers(svg::document& out, const layout& at) {
+  const std::size_t digits = std::to_string(at.lastSlot).size();
+  const int64_t every = digits <= 4 ? 1 : digits <= 8 ? 2 : 3;
+  if (!at.labelsApart) slotWord(out, at);
   for (int64_t column = 0; column < at.columns; column += every) {
     svg::textElement(out, "text",
                      {{"class", "slot-number"},
@@ -296,9 +317,11 @@ void slotNumbers(svg::document& out, const layout& at) {
   }
 }
 
+std::string stationLabel(int station) { return "station " + std::to_string(station); }
+
 void stationRow(svg::document& out, const layout& at, const chartSlots& chart,
                 const chartCells& cells, int station) {
-  rowLabel(out, stationTop(station), "station " + std::to_string(station));
+  if (!at.labelsApart) rowLabel(out, stationTop(station), stationLabel(station));
   const auto n = static_cast<std::size_t>(station);
   for (int64_t column = 0; column < at.columns; ++column) {
     const auto i = static_cast<std::size_t>(at.firstColumn + column);
@@ -354,8 +377,7 @@ void channelMark(svg::document& out, const layout& at, int64_t column, int64_t s
                    number(channel.senders));
 }
 
-void channelRows(svg::document& out, const layout& at, const chartSlots& chart,
-                 const chartCells& cells) {
+void channelLabels(svg::document& out, const layout& at) {
   rowLabel(out, at.channelTop, "channel");
   svg::textElement(out, "text",
                    {{"class", "row-label"},
@@ -365,18 +387,16 @@ void channelRows(svg::document& out, const layout& at, const chartSlots& chart,
                     {"font-size", "15"},
                     {"fill", std::string(ink)}},
                    "senders");
+}
+
+void channelRows(svg::document& out, const layout& at, const chartSlots& chart,
+                 const chartCells& cells) {
+  if (!at.labelsApart) channelLabels(out, at);
   for (int64_t column = 0; column < at.columns; ++column) {
     const auto i = static_cast<std::size_t>(at.firstColumn + column);
     channelMark(out, at, column, chart.slots[i].slot, cells.channel[i]);
   }
 }
-
-struct legendEntry {
-  std::string_view fill;
-  std::string_view letter;
-  std::string_view letterColour;
-  std::string_view meaning;
-};
 
 constexpr legendEntry legendEntries[] = {
     {collisionFill, "x", onColour, "sent and collided"},
@@ -447,8 +467,17 @@ void legend(svg::document& out, const layout& at) {
   svg::close(out, "g");
 }
 
-// One block of slots: its slot numbers, station rows and channel rows; the blocks after the
-// first moved down below the ones before.
+// The slot numbers, station rows and channel rows of one block of slots.
+void blockRows(svg::document& out, const layout& at, const chartSlots& chart,
+               const chartCells& cells) {
+  slotNumbers(out, at);
+  for (int station = 0; station < chart.stations; ++station) {
+    stationRow(out, at, chart, cells, station);
+  }
+  channelRows(out, at, chart, cells);
+}
+
+// One block of slots; the blocks after the first moved down below the ones before.
 void block(svg::document& out, const layout& at, const chartSlots& chart, const chartCells& cells,
            int64_t b) {
   if (b > 0) {
@@ -456,28 +485,82 @@ void block(svg::document& out, const layout& at, const chartSlots& chart, const 
         out, "g",
         {{"class", "slot-block"}, {"transform", "translate(0," + number(b * at.blockPitch) + ")"}});
   }
-  slotNumbers(out, at);
-  for (int station = 0; station < chart.stations; ++station) {
-    stationRow(out, at, chart, cells, station);
-  }
-  channelRows(out, at, chart, cells);
+  blockRows(out, at, chart, cells);
   if (b > 0) svg::close(out, "g");
+}
+
+// The row labels of a block, a picture of their own on a page.
+void blockLabels(svg::document& out, const layout& at, const chartSlots& chart) {
+  slotWord(out, at);
+  for (int station = 0; station < chart.stations; ++station) {
+    rowLabel(out, stationTop(station), stationLabel(station));
+  }
+  channelLabels(out, at);
 }
 
 std::string windowName(const layout& at) {
   return "slots " + number(at.firstSlot) + " to " + number(at.lastSlot);
 }
 
+std::string chartName(const layout& at) {
+  return "Stations and time slots, " + windowName(at) +
+         ": who sent, who collided, where each backoff went";
+}
+
+int64_t pageBlockHeight(const layout& at) {
+  return at.sendersBaseline + pageBlockBottomMargin - pageBlockTop;
+}
+
+// The opening of a page block's picture: the part of the block's plane from left, of the given
+// width, on white; a picture with a name, or a hidden one (its row labels, which the slots'
+// picture's name covers).
+void startBlockPicture(svg::document& out, const layout& at, int64_t left, int64_t width,
+                       const std::string& name) {
+  const int64_t height = pageBlockHeight(at);
+  svg::open(out, "svg",
+            {{"xmlns", "http://www.w3.org/2000/svg"},
+             {"class", name.empty() ? "labels" : "slots"},
+             {"width", number(width)},
+             {"height", number(height)},
+             {"viewBox", number(left) + " " + number(pageBlockTop) + " " + number(width) + " " +
+                             number(height)},
+             {"font-family", "DejaVu Sans, Verdana, sans-serif"},
+             {"role", name.empty() ? "" : "img"},
+             {"aria-label", name},
+             {"aria-hidden", name.empty() ? "true" : ""}});
+  if (!name.empty()) svg::title(out, name);
+  svg::empty(out, "rect",
+             {{"x", number(left)},
+              {"y", number(pageBlockTop)},
+              {"width", number(width)},
+              {"height", number(height)},
+              {"fill", "#ffffff"}});
+}
+
+chartBlock pageBlock(const layout& at, const chartSlots& chart, const chartCells& cells) {
+  chartBlock pictures;
+  svg::document labels;
+  startBlockPicture(labels, at, 0, gridLeft, "");
+  blockLabels(labels, at, chart);
+  svg::endDocument(labels);
+  pictures.labels = std::move(labels.text);
+  svg::document slots;
+  startBlockPicture(slots, at, gridLeft, at.width - gridLeft, chartName(at));
+  arrowHead(slots, at.arrowId);
+  blockRows(slots, at, chart, cells);
+  svg::endDocument(slots);
+  pictures.slots = std::move(slots.text);
+  return pictures;
+}
+
 }  // namespace
 
 std::string svgChart(const chartSlots& chart) {
   const chartCells cells = cellsOf(chart);
-  const layout at = layoutOf(chart);
+  const layout at = layoutOf(chart, slotsPerBlock);
   svg::document out;
-  svg::startDocument(out, at.width, at.height,
-                     "Stations and time slots, " + windowName(at) +
-                         ": who sent, who collided, where each backoff went");
-  arrowHead(out);
+  svg::startDocument(out, at.width, at.height, chartName(at));
+  arrowHead(out, at.arrowId);
   svg::heading(out, headingBaseline, "Who sent in which slot: " + windowName(at));
   for (int64_t b = 0; b < at.blocks; ++b) block(out, blockLayout(chart, at, b), chart, cells, b);
   legend(out, at);
@@ -485,17 +568,31 @@ std::string svgChart(const chartSlots& chart) {
   return out.text;
 }
 
-std::vector<columnBox> slotColumns(const chartSlots& chart) {
-  const layout at = layoutOf(chart);
+pageChart pageChartOf(const chartSlots& chart) {
+  const chartCells cells = cellsOf(chart);
+  layout at = layoutOf(chart, pageSlotsPerBlock);
+  at.labelsApart = true;
+  pageChart page{"Who sent in which slot: " + windowName(at), {}, {}};
+  for (int64_t b = 0; b < at.blocks; ++b) {
+    layout blockAt = blockLayout(chart, at, b);
+    blockAt.arrowId = "arrow-" + number(b);
+    page.blocks.push_back(pageBlock(blockAt, chart, cells));
+  }
   constexpr int64_t above = 22;  // the slot number's height above its baseline, and a margin
   constexpr int64_t below = 10;  // below the senders' baseline
-  std::vector<columnBox> columns;
+  const int64_t height = pageBlockHeight(at);
   for (int64_t column = 0; column < at.columns; ++column) {
-    const int64_t top = (column / slotsPerBlock) * at.blockPitch + slotNumberBaseline - above;
-    columns.push_back({gridLeft + (column % slotsPerBlock) * columnPitch, top, columnPitch,
-                       at.sendersBaseline + below - slotNumberBaseline + above});
+    const int64_t top = (column / at.perBlock) * height + slotNumberBaseline - above - pageBlockTop;
+    page.columns.push_back({gridLeft + (column % at.perBlock) * columnPitch, top, columnPitch,
+                            at.sendersBaseline + below - slotNumberBaseline + above});
   }
-  return columns;
+  return page;
+}
+
+std::vector<legendEntry> legendOf(const chartSlots& chart) {
+  std::vector<legendEntry> entries(std::begin(legendEntries), std::end(legendEntries));
+  if (chart.slots.back().cut) entries.push_back(cutEntry);
+  return entries;
 }
 
 }  // namespace chart

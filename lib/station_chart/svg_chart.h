@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart_window.h"
@@ -21,8 +22,7 @@ namespace chart {
 
 std::string svgChart(const chartSlots& chart);
 
-// The column of one slot in the picture svgChart() draws, from above its slot number to below
-// its senders, in the picture's pixels.
+// The column of one slot, from above its slot number to below its senders, in pixels.
 struct columnBox {
   int64_t x;
   int64_t y;
@@ -30,7 +30,37 @@ struct columnBox {
   int64_t height;
 };
 
-// The column of each slot of the window, in the window's order.
-std::vector<columnBox> slotColumns(const chartSlots& chart);
+// One block of slots as a page shows it: two SVG elements side by side, the row labels (hidden
+// from assistive technology, which the slots' picture's name serves) and the slots.
+struct chartBlock {
+  std::string labels;
+  std::string slots;
+};
+
+// The chart as a page shows it: in blocks narrow enough for a laptop's screen beside the lines
+// and for a sheet of A4, each a picture of its own, so that a printed page can end between two
+// blocks, and with its row labels apart, so that the page can keep them in view while the
+// slots scroll sideways. The same events as svgChart() draws, with the same classes and data-
+// attributes, the legend left to the page.
+struct pageChart {
+  std::string caption;             // "Who sent in which slot: slots 0 to 80"
+  std::vector<chartBlock> blocks;  // in order, to be stacked one below the other
+  // The column of each slot of the window, in the window's order, in the pixels of the blocks
+  // stacked without gaps, the labels left of the slots.
+  std::vector<columnBox> columns;
+};
+
+pageChart pageChartOf(const chartSlots& chart);
+
+// An entry of the legend: a cell's colour and letter, and what it means.
+struct legendEntry {
+  std::string_view fill;
+  std::string_view letter;
+  std::string_view letterColour;
+  std::string_view meaning;
+};
+
+// The cells' entries of the chart's legend, the cut slot's among them where the last is cut.
+std::vector<legendEntry> legendOf(const chartSlots& chart);
 
 }  // namespace chart

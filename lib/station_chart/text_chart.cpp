@@ -97,9 +97,10 @@ std::string slotList(const std::vector<int64_t>& slots) {
 bool endsCut(const chartSlots& chart) { return chart.slots.back().cut; }
 
 bool hasUnseen(const chartCells& cells) {
-  return std::ranges::any_of(cells.stations, [](const std::vector<cellKind>& row) {
-    return std::ranges::find(row, cellKind::unseen) != row.end();
-  });
+  return std::any_of(cells.stations.begin(), cells.stations.end(),
+                     [](const std::vector<cellKind>& row) {
+                       return std::find(row.begin(), row.end(), cellKind::unseen) != row.end();
+                     });
 }
 
 // That a station has no success in the window, naming only the slots seen whole: "no success

@@ -291,6 +291,7 @@ traceReader startTrace() {
 }
 
 bool takeLine(traceReader& trace, std::string_view text, const lines::lineReader& input) {
+  if (trace.state == traceState::start) text = lines::withoutByteOrderMark(text);
   const std::string_view line = lines::asWritten(text, lines::textPart::wholeLine, trace.room);
   switch (trace.state) {
     case traceState::start:

@@ -6,7 +6,8 @@
 // Every line is read as a person writes it (lines::asWritten: each run of blanks and tabs is one
 // blank; blanks and a CR at the end of the line are not there), and compared with the trace
 // texts in the same form: a trace saved with CRLF line ends, or by an editor that trims trailing
-// blanks or turns tabs into blanks, reads as the program's own.
+// blanks or turns tabs into blanks, reads as the program's own; so does one that an editor saved
+// with a byte-order mark before its first line.
 #pragma once
 
 #include <array>

@@ -20,6 +20,17 @@ std::string reasonOfReport(replay& run, const lineNote& /*note*/, std::string_vi
   return run.reportDue;
 }
 
+// The report's first line, an empty one: a report that begins with its line of asterisks lacks
+// only that line, a trace of slots is another program's.
+std::string reasonOfReportStart(replay& run, const lineNote& /*note*/, std::string_view found) {
+  if (sameLine(run, found, asterisks)) {
+    return "an empty line is due first: the report begins with an empty line, then its line of "
+           "asterisks";
+  }
+  std::string reason = reasonOfOtherFirstLine(run, found);
+  return reason.empty() ? run.reportDue : reason;
+}
+
 // The time line of the report: a wrong time is told its arithmetic, anything else the report.
 std::string reasonOfReportTime(replay& run, const lineNote& note, std::string_view found) {
   std::string reason = reasonOfSuccessTime(run, note, found);
@@ -71,7 +82,7 @@ void replayFinalReport(replay& run) {
   run.reportDue = reportDue(run, note);
   const std::string_view why = run.reportDue;
   const wrongLineReasons toldTheReport{{}, {}, reasonOfReport};
-  expectLine(run, "", false, run.none, why);
+  expectLine(run, "", false, run.none, why, {{}, {}, reasonOfReportStart});
   expectLine(run, asterisks, false, run.none, why);
   expectLine(run, reportTitle, false, run.none, why);
   expectLine(run, asterisks, false, run.none, why);

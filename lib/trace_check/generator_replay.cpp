@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "generator_backoff.h"
+#include "line_notes.h"
 #include "line_text.h"
 #include "output.h"
 #include "replay_core.h"
@@ -68,6 +69,8 @@ bool isDrawnLine(replay& run, std::string_view found, int n, int64_t c, int64_t 
 std::string reasonOfDrawnBackoff(replay& run, const lineNote& note, std::string_view found,
                                  int64_t lowest, int64_t highest) {
   const int n = note.station;
+  std::string sixth = reasonOfSixthStationMissing(run, n, found);
+  if (!sixth.empty()) return sixth;
   for (int m = 0; m <= run.program.stationsExamined; ++m) {
     if (m == n || !isDrawnLine(run, found, m, note.collisions, lowest, highest)) continue;
     std::string reason = reasonOfOtherNumber(run, n, m, note.slot);
@@ -86,6 +89,40 @@ std::string reasonOfDrawnBackoff(replay& run, const lineNote& note, std::string_
   const int64_t upperEnd = number->value % generatorTrace::generatorModOperand(c);
   if (!isDrawnLine(run, found, next, c, note.slot + 1, note.slot + 1 + upperEnd)) return {};
   return reasonOfLineDueNext(run, n, next);
+}
+
+// Station n's line is due in slot s, where its latest success sent it, and the line found is
+// another: the winner of slot 1 comes back in slot 2. Empty otherwise.
+std::string reasonOfReturningWinner(replay& run, int n, int64_t s, std::string_view found) {
+  if (run.successSlotOf[n] < 0 || run.st[n].collisions != 0 || stationNamedBy(run, found) == n) {
+    return {};
+  }
+  return "station " + std::to_string(n) + " is due again in slot " + std::to_string(s) +
+         ": it succeeded in slot " + std::to_string(run.successSlotOf[n]) + " (line " +
+         std::to_string(run.successLineOf[n]) + "), and after a success a station goes to slot " +
+         std::to_string(slotAfterSuccess) + " with 0 collisions";
+}
+
+// A wrong success line: the winner of slot 1 comes back, another station's success, or the
+// success line of another program.
+std::string reasonOfGeneratorSuccess(replay& run, const lineNote& note, std::string_view found) {
+  std::string reason = reasonOfReturningWinner(run, note.station, note.slot, found);
+  if (!reason.empty()) return reason;
+  const int m = stationNamedBy(run, found);
+  if (m >= 0 && m != note.station && sameLine(run, found, successLine(run, m, ""))) {
+    return reasonOfOtherNumber(run, note.station, m, note.slot);
+  }
+  return reasonOfOtherSuccessLine(run, note, found);
+}
+
+// The slot of a success in backoff-trace5 closes twice: the success line has a closer of its
+// own, and the slot's closer follows it.
+std::string reasonOfSecondCloser(replay& run, const lineNote& /*note*/,
+                                 std::string_view /*found*/) {
+  return "the slot of a success closes with a second closer: the first, at lines " +
+         std::to_string(run.successCloserLine) + " and " +
+         std::to_string(run.successCloserLine + 1) +
+         ", follows the success line; a line of hyphens and an empty line close the slot";
 }
 
 // Takes station n's backoff line, whose slot the generator drew: it must lie in lowest ...
@@ -118,19 +155,22 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
     const formDifference difference{
         inRange(drawnSlotAs(run, textForm::asWritten, line.text, prefix, suffix)),
         inRange(drawnSlotAs(run, textForm::withoutBlanks, line.text, prefix, suffix)),
-        inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix))};
+        inRange(drawnSlotAs(run, textForm::withoutLeadingZeros, line.text, prefix, suffix)), false};
     if (reasonOfDifference(run, difference).empty()) {
       const std::string lineDue(due.text);
-      std::string reason = reasonOfDrawnBackoff(run, note, line.text, lowest, highest);
+      std::string reason = reasonOfReturningWinner(run, n, note.slot, line.text);
+      if (reason.empty()) reason = reasonOfDrawnBackoff(run, note, line.text, lowest, highest);
+      if (reason.empty()) reason = reasonOfAnyWrongLine(run, line.text);
       if (!reason.empty()) {
         faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
       }
+      wrongLine(run, {lineDue, true, "", &note}, line, difference);
     }
     wrongLine(run, due, line, difference);
   }
   note.backoff = *slot - lowest;
   note.target = *slot;
-  run.sink.explain(line, note);
+  explainLine(run, line, note);
   return *slot;
 }
 
@@ -185,6 +225,7 @@ void replayGeneratorBackoff(replay& run, int n, int64_t slot) {
 bool replayGeneratorSlot(replay& run, int64_t slot) {
   expectSlotHeader(run, slot);
   const int last = run.program.stationsExamined - 1;
+  bool success = false;
   for (int n = 0; n <= last; ++n) {
     stations& station = run.st[n];
     const int32_t attempts = generatorTrace::attemptsIn(run.timeArray, slot);
@@ -192,13 +233,17 @@ bool replayGeneratorSlot(replay& run, int64_t slot) {
       noteArrival(run, n, slot);
       lineNote note = noteFor(run, noteKind::success, n, slot);
       if (run.program.endsAtFirstSuccess) note.end = runEnd::firstSuccess;
-      expectLine(run, successLine(run, n, ""), true, note);
+      expectLine(run, successLine(run, n, ""), true, note, {}, {{}, {}, reasonOfGeneratorSuccess});
+      run.successSlotOf[n] = slot;
+      run.successLineOf[n] = run.lineNumber;
       run.runEnding = run.program.endsAtFirstSuccess;
+      run.successCloserLine = run.lineNumber + 1;
       expectSlotCloser(run, run.none);
       if (run.program.endsAtFirstSuccess) return true;
       station.arrivalTimeSlot = slotAfterSuccess;
       station.collisions = 0;
       run.scheduledIn[n] = slot;
+      success = true;
     } else if (station.arrivalTimeSlot == slot) {
       noteArrival(run, n, slot);
       replayGeneratorBackoff(run, n, slot);
@@ -206,7 +251,8 @@ bool replayGeneratorSlot(replay& run, int64_t slot) {
       expectNoAttempts(run, slot);
     }
   }
-  expectLastSlotCloser(run, slot);
+  expectLastSlotCloser(
+      run, slot, success ? wrongLineReasons{{}, {}, reasonOfSecondCloser} : wrongLineReasons{});
   return false;
 }
 

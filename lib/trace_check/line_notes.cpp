@@ -1,10 +1,10 @@
 #include "line_notes.h"
 
 #include <array>
-#include <charconv>
 #include <iterator>
 #include <string_view>
 
+#include "float_text.h"
 #include "output.h"
 #include "records.h"
 
@@ -104,8 +104,7 @@ char* appendSlotTime(char* at, const lineNote& note) {
   at = append(at, "slot ");
   at = append(at, note.slot);
   at = append(at, " x ");
-  constexpr std::size_t widest = 32;
-  at = std::to_chars(at, at + widest, contention::timeInterval).ptr;
+  at = contention::appendShortestFloat(at, contention::timeInterval);
   at = append(at, " microseconds");
   if (note.program != traceKind::reportedTrace) return at;
   if (note.successes == 1) return append(at, "; the first success of the run");

@@ -81,10 +81,18 @@ constexpr std::string_view exactBlanksReason =
     "only runs of blanks and tabs, trailing blanks or a CR differ, and lines are compared byte "
     "for byte";
 
+constexpr std::string_view byteOrderMarkReason =
+    "the file begins with a UTF-8 byte-order mark, EF BB BF, and lines are compared byte for "
+    "byte";
+
 formDifference formDifferenceOf(replay& run, std::string_view found, std::string_view expected) {
   formDifference difference{};
   difference.sameAsWritten = asWritten(found, textPart::wholeLine, run.foundRoom) ==
                              asWritten(expected, textPart::wholeLine, run.expectedRoom);
+  difference.byteOrderMark =
+      run.lineNumber == 1 && found.starts_with(lines::byteOrderMark) &&
+      asWritten(lines::withoutByteOrderMark(found), textPart::wholeLine, run.foundRoom) ==
+          asWritten(expected, textPart::wholeLine, run.expectedRoom);
   const std::string_view foundWords = withoutBlanks(found, run.foundRoom);
   const std::string_view expectedWords = withoutBlanks(expected, run.expectedRoom);
   difference.blanksOnly = foundWords == expectedWords;
@@ -98,6 +106,9 @@ std::string_view withoutCarriageReturn(std::string_view text) {
 
 constexpr std::string_view closerReason =
     "the slot's stations are done: a line of hyphens and an empty line close it";
+
+constexpr std::string_view runStartReason = "the run starts at slot 0";
+constexpr std::string_view nextSlotReason = "the slots come one after another";
 
 }  // namespace
 
@@ -126,7 +137,13 @@ traceLine takeLine(replay& run, const dueLine& due, bool cutAllowedAfter) {
   if (!lookAhead(run)) traceEndsWhereDue(run, due);
   run.hasNext = false;
   ++run.lineNumber;
-  const traceLine line = run.next;
+  traceLine line = run.next;
+  if (run.lineNumber == 1 && run.options.comparison == lineComparison::asWritten) {
+    const std::string_view text = lines::withoutByteOrderMark(line.text);
+    run.byteOrderMark = text.size() != line.text.size();
+    run.firstLineAsItCame = line.text;
+    line.text = text;
+  }
   if (line.tooLong) {
     faultAt(run.lineNumber, due,
             "a line longer than " + std::to_string(longestLine) + " bytes, which no trace holds");
@@ -146,6 +163,9 @@ bool sameLine(replay& run, std::string_view found, std::string_view expected) {
 }
 
 std::string_view reasonOfDifference(const replay& run, formDifference difference) {
+  if (difference.byteOrderMark && run.options.comparison == lineComparison::exact) {
+    return byteOrderMarkReason;
+  }
   if (difference.sameAsWritten && run.options.comparison == lineComparison::exact) {
     return exactBlanksReason;
   }
@@ -164,6 +184,19 @@ std::string_view reasonOfDifference(const replay& run, formDifference difference
   faultAt(run.lineNumber, due, foundText(found));
 }
 
+void explainLine(replay& run, traceLine line, const lineNote& note) {
+  if (run.lineNumber == 1 && run.byteOrderMark) line.text = run.firstLineAsItCame;
+  run.sink.explain(line, note);
+}
+
+std::string reasonOfAnyWrongLine(replay& run, std::string_view found) {
+  const int m = stationNamedBy(run, found);
+  if (m >= 0 && hasFinished(run, m)) return finishedStation(run, m);
+  std::string reason = reasonOfOtherFirstLine(run, found);
+  if (reason.empty()) reason = reasonOfOtherStationCount(run, found);
+  return reason;
+}
+
 void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
                 std::string_view why, const wrongLineReasons& reasons) {
   const dueLine due{expected, true, why, note.kind == noteKind::none ? nullptr : &note};
@@ -173,10 +206,12 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, co
   }
   if (!sameLine(run, line.text, expected)) {
     const formDifference difference = formDifferenceOf(run, line.text, expected);
-    if (reasons.reasonOf != nullptr && reasonOfDifference(run, difference).empty()) {
-      // The reason may build lines of its own in run.expected, where the line due is.
+    if (reasonOfDifference(run, difference).empty()) {
+      // The reasons may build lines of their own in run.expected, where the line due is.
       const std::string lineDue(expected);
-      std::string reason = reasons.reasonOf(run, note, line.text);
+      std::string reason;
+      if (reasons.reasonOf != nullptr) reason = reasons.reasonOf(run, note, line.text);
+      if (reason.empty()) reason = reasonOfAnyWrongLine(run, line.text);
       if (!reason.empty()) {
         faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
       }
@@ -184,7 +219,7 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, co
     }
     wrongLine(run, due, line, difference);
   }
-  run.sink.explain(line, note);
+  explainLine(run, line, note);
 }
 
 void expectEndOfTrace(replay& run, std::string_view why) {
@@ -223,13 +258,14 @@ std::string_view successLine(replay& run, int n, std::string_view marker) {
 
 void expectSlotHeader(replay& run, int64_t slot) {
   expectLine(run, hyphens, false, run.none, "every slot begins with a line of hyphens");
-  expectLine(run, headerLine(run, slot), true, run.none, "the slots come one after another");
+  expectLine(run, headerLine(run, slot), true, run.none,
+             slot == 0 ? runStartReason : nextSlotReason);
   run.slotExamined = slot;
 }
 
-void expectSlotCloser(replay& run, const lineNote& note) {
-  expectLine(run, hyphens, false, run.none, closerReason);
-  expectLine(run, "", true, note, closerReason);
+void expectSlotCloser(replay& run, const lineNote& note, const wrongLineReasons& reasons) {
+  expectLine(run, hyphens, false, run.none, closerReason, reasons);
+  expectLine(run, "", true, note, closerReason, reasons);
 }
 
 lineNote noteFor(const replay& run, noteKind kind, int n, int64_t slot) {
@@ -244,11 +280,11 @@ void expectNoAttempts(replay& run, int64_t slot) {
   expectLine(run, noAttemptsText, false, noteFor(run, noteKind::noAttempts, 0, slot));
 }
 
-void expectLastSlotCloser(replay& run, int64_t slot) {
+void expectLastSlotCloser(replay& run, int64_t slot, const wrongLineReasons& reasons) {
   if (slot == run.program.slotLimit - 1) {
-    expectSlotCloser(run, noteFor(run, noteKind::lastSlot, 0, slot));
+    expectSlotCloser(run, noteFor(run, noteKind::lastSlot, 0, slot), reasons);
   } else {
-    expectSlotCloser(run, run.none);
+    expectSlotCloser(run, run.none, reasons);
   }
   run.statistics.lastSlotClosed = slot;
 }

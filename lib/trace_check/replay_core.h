@@ -73,6 +73,10 @@ struct replay {
   bool atEnd = false;
   int64_t lineNumber = 0;      // lines taken
   bool cutAllowedHere = true;  // the program wrote out its buffer after the line taken last
+  // As written, a byte-order mark before the first line is not there: the line is compared
+  // without it, and explained as it came.
+  bool byteOrderMark = false;
+  std::string_view firstLineAsItCame{};
 
   // Where the run stands, for the message of a trace that ends too soon.
   int64_t slotExamined = 0;      // the slot whose header was taken last
@@ -86,6 +90,11 @@ struct replay {
   generatorTrace::pendingSlotCounts timeArray{};
   int32_t successes = 0;
   std::array<int64_t, mostStations> firstSuccessIn{};
+  // Each station's latest success in the trace, for the reasons of the lines after it: its
+  // slot (-1 before any) and the line that holds it.
+  std::array<int64_t, mostStations> successSlotOf{};
+  std::array<int64_t, mostStations> successLineOf{};
+  int64_t successCloserLine = 0;  // the generator traces: the closer after the latest success
   traceStatistics statistics{};
   lineNote none{};
 
@@ -126,6 +135,7 @@ struct formDifference {
   bool sameAsWritten;     // the same as a person writes it
   bool blanksOnly;        // the same once every blank and tab is taken out
   bool leadingZerosOnly;  // the same once the blanks and the numbers' leading zeros are out
+  bool byteOrderMark;     // the first line, the same as written once its byte-order mark is out
 };
 
 // What a line that differs from the line due only so is told instead of the note; empty when
@@ -146,6 +156,14 @@ struct wrongLineReasons {
   std::string (*reasonOf)(replay& run, const lineNote& note, std::string_view found) = nullptr;
 };
 
+// Hands a line taken to the sink with its note, as it came.
+void explainLine(replay& run, traceLine line, const lineNote& note);
+
+// What any wrong line is told when its family's reasons say nothing: a line of a station that
+// has finished, the first line of another program's trace, a line of a station that a program
+// with fewer stations does not have. Empty when none applies.
+std::string reasonOfAnyWrongLine(replay& run, std::string_view found);
+
 // Takes the next line, which must be the line expected, and explains it with the note.
 void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, const lineNote& note,
                 std::string_view why = {}, const wrongLineReasons& reasons = {});
@@ -163,9 +181,9 @@ std::string_view backoffLine(replay& run, int n, int64_t slot, int64_t c);
 std::string_view successLine(replay& run, int n, std::string_view marker);
 
 void expectSlotHeader(replay& run, int64_t slot);
-void expectSlotCloser(replay& run, const lineNote& note);
+void expectSlotCloser(replay& run, const lineNote& note, const wrongLineReasons& reasons = {});
 void expectNoAttempts(replay& run, int64_t slot);
-void expectLastSlotCloser(replay& run, int64_t slot);
+void expectLastSlotCloser(replay& run, int64_t slot, const wrongLineReasons& reasons = {});
 
 lineNote noteFor(const replay& run, noteKind kind, int n, int64_t slot);
 
@@ -194,13 +212,41 @@ int stationAfter(const replay& run, int n, int64_t s);
 // Whether the line found begins as station m's line does, blanks aside.
 bool beginsAsStationLine(replay& run, std::string_view found, int m);
 
-// Station n's line is due and the line found has its draw but station m's number: the stations
-// come in another order, or are counted from 1. Empty when m has no line in the slot and is
-// not the station after n.
+// Station n's line is due and the line found has its draw (or its success) but station m's
+// number: the stations come in another order, or are counted from 1, or m has finished or has
+// no attempt in the slot.
 std::string reasonOfOtherNumber(const replay& run, int n, int m, int64_t s);
 
 // Station n's line is due and the line found is station m's, the one due after it.
 std::string reasonOfLineDueNext(const replay& run, int n, int m);
+
+// The station a line of a station names, blanks aside: a backoff or success line, or the first
+// line of a success report; -1 for any other line.
+int stationNamedBy(replay& run, std::string_view found);
+
+// Whether station m has sent its last packet: in pt1b-solver and pt1ab-solver at its success,
+// in backoff-trace5 at a success after slot 1, which sends it back to slot 2, passed by then.
+bool hasFinished(const replay& run, int m);
+
+// "station 3 sent its only packet in slot 4 (line 32); in pt1b-solver a station sends one
+// packet"
+std::string finishedStation(const replay& run, int m);
+
+// --- Lines of another program (other_programs.cpp) ---
+
+// The first line of the trace is the first line of another family's output: pt1c-solver's
+// report begins with an empty line, a trace of slots with a line of hyphens. Empty otherwise.
+std::string reasonOfOtherFirstLine(replay& run, std::string_view found);
+
+// Station n's success line is due and the line found is the success line of another program;
+// the note is the success's. Empty otherwise.
+std::string reasonOfOtherSuccessLine(replay& run, const lineNote& note, std::string_view found);
+
+// In slot 0 the line found is station 5's, which the programs with six stations print and
+// backoff-trace5 does not; or station 5's line is due and the line found closes slot 0 after
+// station 4, as backoff-trace5 does. Empty otherwise.
+std::string reasonOfOtherStationCount(replay& run, std::string_view found);
+std::string reasonOfSixthStationMissing(replay& run, int n, std::string_view found);
 
 // --- Success reports of pt1ab-solver and pt1c-solver (success_reports.cpp) ---
 

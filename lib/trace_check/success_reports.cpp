@@ -1,9 +1,8 @@
 // The success reports of pt1ab-solver and pt1c-solver: their two lines and the arithmetic of a
 // wrong time.
 #include <array>
-#include <charconv>
-#include <system_error>
 
+#include "float_text.h"
 #include "line_text.h"
 #include "output.h"
 #include "replay_core.h"
@@ -13,9 +12,8 @@ namespace {
 
 // The duration of a slot as it is written: "51.2".
 std::string slotDuration() {
-  std::array<char, 32> text{};
-  const char* end =
-      std::to_chars(text.data(), text.data() + text.size(), contention::timeInterval).ptr;
+  std::array<char, contention::floatTextRoom> text{};
+  const char* end = contention::appendShortestFloat(text.data(), contention::timeInterval);
   return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
@@ -70,13 +68,9 @@ std::string reasonOfSuccessTime(replay& run, const lineNote& note, std::string_v
                        ", printed with at most six significant digits";
   if (printed != exact) reason += " as " + printed;
   const std::string_view foundTime = timeIn(found);
-  double value = 0;
-  const auto [end, error] = std::from_chars(foundTime.data(), foundTime.data() + foundTime.size(),
-                                            value, std::chars_format::fixed);
+  const std::optional<double> value = contention::fixedFloatValue(foundTime);
   const double time = static_cast<double>(note.slot) * contention::timeInterval;
-  const bool sameTime = !foundTime.empty() && error == std::errc{} &&
-                        end == foundTime.data() + foundTime.size() && value - time <= 0.5 &&
-                        time - value <= 0.5;
+  const bool sameTime = value && *value - time <= 0.5 && time - *value <= 0.5;
   if (sameTime && foundTime != printed) {
     if (printed.find('e') != std::string::npos) {
       reason += "; " + std::string(foundTime) + " is in fixed notation";

@@ -18,6 +18,7 @@ replayResult replayTrace(const traceProgram& program, lineSource& lines, numberS
   run.none.backoff = -1;
   run.none.program = program.kind;
   run.firstSuccessIn.fill(-1);
+  run.successSlotOf.fill(-1);
   replayResult result{};
   try {
     switch (program.kind) {
@@ -35,6 +36,7 @@ replayResult replayTrace(const traceProgram& program, lineSource& lines, numberS
   }
   result.statistics = run.statistics;
   result.lines = run.lineNumber;
+  result.byteOrderMark = run.byteOrderMark;
   return result;
 }
 

@@ -162,6 +162,8 @@ struct replayResult {
   // The trace ends where the program stops at a word of the random-number file that is not a
   // number: that word's message. Every line obeys the rules, and the run ends there too.
   std::string stoppedByNumbers;
+  // Compared as written, the first line began with a UTF-8 byte-order mark, read as not there.
+  bool byteOrderMark;
 };
 
 replayResult replayTrace(const traceProgram& program, lineSource& lines, numberSource& numbers,

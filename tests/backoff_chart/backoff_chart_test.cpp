@@ -460,6 +460,21 @@ TEST(Chart, CarriageReturnsAtLineEnds) {
   }
 }
 
+// A trace saved by an editor that writes a UTF-8 byte-order mark before its first line draws as
+// the trace it is, as backoff-explain reads it; a mark anywhere else is a byte of its line.
+TEST(Chart, ByteOrderMarkBeforeTheFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const char* option : {"--svg", "--slots=0-"}) {
+    const harness::runResult run = chartOf(mark + workedExample, {option});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, chartOf(workedExample, {option}).out) << option;
+  }
+  const std::size_t secondLine = workedExample.find('\n') + 1;
+  std::string markInside = workedExample;
+  markInside.insert(secondLine, mark);
+  EXPECT_EQ(chartOf(markInside, {}).exitStatus, 1);
+}
+
 // The trace with every line changed by edit, its newline kept.
 template <typename lineEdit>
 std::string eachLineEdited(const std::string& trace, lineEdit edit) {

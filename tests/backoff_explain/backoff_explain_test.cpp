@@ -326,8 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
         corruption{"WrongText", &pt1b, workedExample, edit::replace, 13,
                    "\tStation 4 Success! \t\t<==== \tSolution Part1a",
                    "expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1b\", found "
-                   "\"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1a\": station 4 alone in "
-                   "slot 1: success 1 of 6"},
+                   "\"\\tStation 4 Success! \\t\\t<==== \\tSolution Part1a\": \"Part1a\" where "
+                   "the marker has \"Part1b\": success 1 of 6 takes the ordinary marker "
+                   "\"\\t\\t<==== \\tSolution Part1b\""},
         corruption{"CutInsideALine", &pt1b, workedExample, edit::cutInside, 5, "",
                    "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
                    "\"\\tStation 2: backing off \" with no end of line: the trace is cut inside "
@@ -677,6 +678,275 @@ TEST(ExplainStudentMistake, MarkersTypedByHandAreJudgedAsWritten) {
   EXPECT_EQ(withoutNotes(run.out), harness::joinedLines(lines));
 }
 
+// --- A second study: reasons that lead a student to the mistake ---
+
+// A trace a student hands in: the real trace of a program, or a hand trace, as a wrong solution
+// prints it, checked as the program the student meant. The reason must name the mistake.
+struct studentTrace {
+  const char* name;
+  const simulator* checkedAs;
+  std::string numbers;
+  std::string (*printed)(const workshop& shop);
+  std::size_t line;                // the first wrong line
+  std::vector<std::string> words;  // what its reason must contain
+  bool exactOnly;                  // the trace is right as written, wrong byte for byte
+};
+
+void PrintTo(const studentTrace& row, std::ostream* out) { *out << row.name; }
+
+// The reason of "expected ..., found ...: reason": what follows the line found.
+std::string reasonIn(const std::string& message) {
+  const std::string foundStart = ", found ";
+  std::size_t at = message.find(foundStart);
+  if (at == std::string::npos) return message;
+  at += foundStart.size();
+  if (at < message.size() && message[at] == '"') {
+    for (++at; at < message.size() && message[at] != '"'; ++at) {
+      if (message[at] == '\\') ++at;
+    }
+  }
+  const std::size_t reason = message.find(": ", at);
+  return reason == std::string::npos ? std::string() : message.substr(reason + 2);
+}
+
+// The trace with line `line` (from 1) replaced by text.
+std::string withLine(const std::string& trace, std::size_t line, const std::string& text) {
+  return harness::joinedLines(replaced(harness::linesOf(trace), line, text));
+}
+
+// The trace without `count` lines from line `first` on.
+std::string withoutLines(const std::string& trace, std::size_t first, std::size_t count) {
+  std::vector<std::string> lines = harness::linesOf(trace);
+  const auto from = lines.begin() + static_cast<std::ptrdiff_t>(first - 1);
+  lines.erase(from, from + static_cast<std::ptrdiff_t>(count));
+  return harness::joinedLines(lines);
+}
+
+// backoff-trace5 by hand with the numbers 1 0 2 2 2 2 2: station 0 wins slot 1 (line 12, its
+// closer at lines 13 and 14) and is due again in slot 2 (line 19); station 2 wins slot 4.
+const std::string trace5Numbers = "1 0 2 2 2 2 2\n";
+std::string handTrace5(const workshop& /*shop*/) { return readGolden("trace5-by-hand.trace"); }
+
+class ExplainStudentTrace : public testing::TestWithParam<studentTrace> {};
+
+TEST_P(ExplainStudentTrace, GetsTheLineAndAReasonThatLeadsToTheMistake) {
+  const studentTrace& row = GetParam();
+  workshop shop(row.numbers);
+  const std::string printed = row.printed(shop);
+  std::vector<std::string> comparisons = {"--exact"};
+  if (!row.exactOnly) comparisons.emplace_back("--numbers=Lumaro_part1_rn.txt");
+  for (const std::string& comparison : comparisons) {
+    SCOPED_TRACE(comparison);
+    harness::runResult run = shop.explain({comparison, row.checkedAs->name}, printed);
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string lineStart = "backoff-explain: trace:" + std::to_string(row.line) + ": ";
+    EXPECT_TRUE(run.err.starts_with(lineStart)) << run.err;
+    const std::string reason = reasonIn(run.err);
+    for (const std::string& words : row.words) {
+      EXPECT_NE(reason.find(words), std::string::npos) << "missing: " << words << "\n" << run.err;
+    }
+  }
+}
+
+const std::string sixthByStation0 = harness::golden("pt1b/sixth-by-station-0.txt");
+
+INSTANTIATE_TEST_SUITE_P(
+    SecondStudy, ExplainStudentTrace,
+    testing::Values(
+        // 1. The winner of slot 1 is never sent again: slot 2 goes on with station 1.
+        studentTrace{"WinnerOfSlotOneNeverSendsAgain",
+                     &trace5,
+                     trace5Numbers,
+                     [](const workshop& shop) { return withoutLines(handTrace5(shop), 19, 1); },
+                     19,
+                     {"station 0 is due again in slot 2", "it succeeded in slot 1 (line 12)",
+                      "after a success a station goes to slot 2 with 0 collisions"},
+                     false},
+        // 2. The report without the empty line before its asterisks.
+        studentTrace{"ReportWithoutItsFirstEmptyLine",
+                     &pt1c,
+                     pt1cWorkedExample,
+                     [](const workshop& shop) { return withoutLines(shop.traceOf(pt1c), 1, 1); },
+                     1,
+                     {"an empty line is due first"},
+                     false},
+        // 3. One closer after a success, where its slot has two.
+        studentTrace{"OneCloserAfterASuccess",
+                     &trace5,
+                     trace5Numbers,
+                     [](const workshop& shop) { return withoutLines(handTrace5(shop), 15, 2); },
+                     16,
+                     {"the slot of a success closes with a second closer",
+                      "the first, at lines 13 and 14, follows the success line"},
+                     false},
+        // 4. Traces of another program, found at their first own line.
+        studentTrace{"Pt1abTraceAsPt1b",
+                     &pt1b,
+                     workedExample,
+                     [](const workshop& shop) { return shop.traceOf(pt1ab); },
+                     13,
+                     {"this is pt1ab-solver's success line; pt1b-solver prints a success on one "
+                      "line, with its marker"},
+                     false},
+        studentTrace{"Pt1bTraceAsPt1ab",
+                     &pt1ab,
+                     workedExample,
+                     [](const workshop& shop) { return shop.traceOf(pt1b); },
+                     13,
+                     {"this is pt1b-solver's success line; pt1ab-solver prints a success on two "
+                      "lines"},
+                     false},
+        studentTrace{"Pt1bTraceAsTrace6",
+                     &trace6,
+                     workedExample,
+                     [](const workshop& shop) { return shop.traceOf(pt1b); },
+                     13,
+                     {"this is pt1b-solver's success line; backoff-trace6 prints a success on one "
+                      "line, without a marker"},
+                     false},
+        studentTrace{
+            "Pt1cReportAsPt1b",
+            &pt1b,
+            pt1cWorkedExample,
+            [](const workshop& shop) { return shop.traceOf(pt1c); },
+            1,
+            {"this is how pt1c-solver's report begins", "pt1b-solver prints a trace of slots"},
+            false},
+        studentTrace{
+            "Pt1bTraceAsPt1c",
+            &pt1c,
+            pt1cWorkedExample,
+            [](const workshop& shop) { return shop.traceOf(pt1b); },
+            1,
+            {"this is the first line of a trace of slots", "pt1c-solver prints only its report"},
+            false},
+        studentTrace{"Trace6AsTrace5",
+                     &trace5,
+                     "5 3 7 0\n",
+                     [](const workshop& /*shop*/) { return handTrace6; },
+                     8,
+                     {"this is station 5's line", "backoff-trace5 has 5 stations, 0 to 4"},
+                     false},
+        studentTrace{
+            "Trace5AsTrace6",
+            &trace6,
+            trace5Numbers,
+            handTrace5,
+            8,
+            {"station 5 is due: backoff-trace6 has 6 stations", "closes slot 0 in backoff-trace5"},
+            false},
+        // 5. Markers: missing, misspelt, the final one for station 0 as the sixth success.
+        studentTrace{"SuccessWithoutItsMarker",
+                     &pt1b,
+                     workedExample,
+                     [](const workshop& shop) {
+                       return withLine(shop.traceOf(pt1b), 13, "\tStation 4 Success! ");
+                     },
+                     13,
+                     {"the marker is missing",
+                      "success 1 of 6 takes the ordinary marker \"\\t\\t<==== \\tSolution "
+                      "Part1b\""},
+                     false},
+        studentTrace{"FirstMarkerMisspelt",
+                     &pt1ab,
+                     workedExample,
+                     [](const workshop& shop) {
+                       return withLine(shop.traceOf(pt1ab), 14,
+                                       "in slot number 1 which is 51.2 micro seconds\t\t<====\t"
+                                       "Solution Part1a and Part1b ");
+                     },
+                     14,
+                     {"\"Part1b\" where the marker has \"Partb\"",
+                      "the first success of the run takes the marker"},
+                     false},
+        studentTrace{"FinalMarkerForStationZeroAsTheSixth",
+                     &pt1b,
+                     sixthByStation0,
+                     [](const workshop& shop) {
+                       return withLine(shop.traceOf(pt1b), 53,
+                                       "\tStation 0 Success! \t\t<====\tSolution Part1b ");
+                     },
+                     53,
+                     {"station 0's success takes its own marker",
+                      "also as the sixth success, which ends the run"},
+                     false},
+        // 6. Another station's number on the due station's arithmetic.
+        studentTrace{"LineOfAFinishedStationWithTheDueArithmetic",
+                     &pt1b,
+                     workedExample,
+                     [](const workshop& shop) {
+                       return withLine(shop.traceOf(pt1b), 42,
+                                       "\tStation 4: backing off to slot 8  collisions: 3");
+                     },
+                     42,
+                     {"station 0 is due", "station 4 sent its only packet in slot 1 (line 13)"},
+                     false},
+        studentTrace{"DrawOfAStationWithNoAttemptInTheSlot",
+                     &trace6,
+                     "5 3 7 0\n",
+                     [](const workshop& /*shop*/) {
+                       return withLine(handTrace6, 13,
+                                       "\tStation 1: backing off to slot 4  collisions: 2");
+                     },
+                     13,
+                     {"station 0 is due", "station 1, which has no attempt in slot 1"},
+                     false},
+        // 7. A station requeued after its success, as pt1c-solver sends a next packet.
+        studentTrace{"StationSucceedsTwice",
+                     &pt1b,
+                     workedExample,
+                     [](const workshop& shop) {
+                       return withLine(shop.traceOf(pt1b), 48,
+                                       "\tStation 3 Success! \t\t<==== \tSolution Part1b");
+                     },
+                     48,
+                     {"station 3 sent its only packet in slot 4 (line 32); in pt1b-solver a "
+                      "station sends one packet"},
+                     false},
+        // 8. A loop over the slots that starts at 1.
+        studentTrace{"RunStartsAtSlotOne",
+                     &pt1b,
+                     workedExample,
+                     [](const workshop& shop) {
+                       return withLine(shop.traceOf(pt1b), 2, "Checking time slot: 1");
+                     },
+                     2,
+                     {"the run starts at slot 0"},
+                     false},
+        // 9. An editor's byte-order mark before the first line.
+        studentTrace{"ByteOrderMark",
+                     &pt1b,
+                     workedExample,
+                     [](const workshop& shop) { return "\xEF\xBB\xBF" + shop.traceOf(pt1b); },
+                     1,
+                     {"the file begins with a UTF-8 byte-order mark, EF BB BF"},
+                     true}),
+    [](const testing::TestParamInfo<studentTrace>& info) { return info.param.name; });
+
+// As written, a byte-order mark before the first line is not there: the trace is right, with a
+// note, and explained as it came; CR LF line ends with it too.
+TEST(ExplainStudentTrace, ByteOrderMarkIsReadAsNotThere) {
+  workshop shop(workedExample);
+  const std::string real = shop.traceOf(pt1b);
+  std::string crlf;
+  for (const std::string& line : harness::linesOf(real)) crlf += line + "\r\n";
+  for (const std::string& trace : {real, crlf}) {
+    const std::string marked = "\xEF\xBB\xBF" + trace;
+    harness::runResult run = shop.explain({pt1b.name}, marked);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "backoff-explain: trace: the file begins with a UTF-8 byte-order mark, EF BB BF, "
+              "read as not there; with --exact it is a difference\n");
+    // The notes cut off as the README's sed does, each CR kept.
+    std::vector<std::string> lines = harness::linesOf(run.out);
+    for (std::string& line : lines) {
+      const std::size_t note = line.find("\t# ");
+      if (note != std::string::npos) line.erase(note, line.find('\r', note) - note);
+    }
+    harness::expectSameBytes(harness::joinedLines(lines), marked);
+  }
+}
+
 // --- A run that stops at a word of the random-number file ---
 
 struct stoppedRun {
@@ -923,8 +1193,9 @@ TEST(ExplainBadTrace, TraceOfAnotherProgram) {
   EXPECT_EQ(
       run.err,
       "backoff-explain: trace:13: expected \"\\tStation 4 Success! \\t\\t<==== \\tSolution "
-      "Part1b\", found \"Station 4 has successfully transmitted\": station 4 alone in slot 1: "
-      "success 1 of 6\n");
+      "Part1b\", found \"Station 4 has successfully transmitted\": this is pt1ab-solver's success "
+      "line; pt1b-solver prints a success on one line, with its marker: station 4 alone in slot "
+      "1: success 1 of 6\n");
 }
 
 TEST(ExplainBadTrace, MissingTraceFile) {
@@ -1275,7 +1546,8 @@ TEST(ExplainPage, RightTraceGivesEverySlotAndTheChart) {
   EXPECT_TRUE(run.page.out.starts_with("<!DOCTYPE html>\n"));
   EXPECT_TRUE(run.page.out.ends_with("</html>\n"));
   EXPECT_EQ(countOf(run.page.out, "<section class=\"step\""), 10U);
-  EXPECT_EQ(countOf(run.page.out, "<svg "), 1U);
+  // One block of slots: the pictures of its row labels and of its slots.
+  EXPECT_EQ(countOf(run.page.out, "<svg "), 2U);
   EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 0U);
   EXPECT_NE(run.page.out.find("<body data-step=\"0\" data-step-name=\"slot\""), std::string::npos);
   // Every note of the text explanation is on the page, as it is printed.
@@ -1299,7 +1571,8 @@ TEST(ExplainPage, WrongTraceOpensAtItsFaultWithTheSameMessage) {
   const pageRun run = explainBothWays(trace, {});
   EXPECT_EQ(run.page.exitStatus, 1);
   EXPECT_EQ(run.page.err, run.text.err);
-  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  // The step shown, every slot's in print, and the fault's on the first page of print.
+  EXPECT_EQ(countOf(run.page.out, "class=\"line fault\""), 3U);
   EXPECT_NE(run.page.out.find("data-step=\"2\" data-step-name=\"slot\" data-mark=\"data-slot\" "
                               "data-fault=\"2\""),
             std::string::npos);
@@ -1325,6 +1598,37 @@ TEST(ExplainPage, WindowShowsItsSlotsAndChecksThoseBefore) {
   EXPECT_EQ(wrong.page.exitStatus, 1);
   EXPECT_EQ(wrong.page.err, wrong.text.err);
   EXPECT_NE(wrong.page.out.find("data-fault=\"4\""), std::string::npos);
+}
+
+// A long window's chart is drawn in blocks of 16 slots, each with its row labels; the mark of a
+// slot of the second block lies in it, below the first. Each slot is summed up in words, and the
+// page says how to print fewer slots.
+TEST(ExplainPage, LongWindowIsDrawnInBlocksWithTheirLabels) {
+  harness::scratchDirectory directory;
+  directory.write("Lumaro_part1_rn.txt", "0\n");
+  directory.write("trace.txt", harness::runWithNumbers(pt1b.path, "0\n").out);
+  const harness::runResult page = harness::runIn(
+      directory, explainer, {"--html", "--slots", "0-39", "pt1b-solver", "trace.txt"});
+  EXPECT_EQ(page.exitStatus, 0) << page.err;
+  EXPECT_EQ(countOf(page.out, "<svg "), 6U);
+  EXPECT_EQ(countOf(page.out, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"labels\""), 3U);
+  EXPECT_EQ(countOf(page.out, ">station 0</text>"), 3U);
+  EXPECT_NE(page.out.find("Who sent in which slot: slots 0 to 39"), std::string::npos);
+  const auto markOf = [&](int slot) {
+    const std::string start = "id=\"slot-" + std::to_string(slot) + "\"";
+    const std::size_t at = page.out.find(start);
+    return at == std::string::npos ? std::string()
+                                   : page.out.substr(at, page.out.find('>', at) - at);
+  };
+  EXPECT_NE(markOf(0).find("data-x=\"120\" data-y=\"6\""), std::string::npos) << markOf(0);
+  EXPECT_NE(markOf(16).find("data-x=\"120\" data-y=\""), std::string::npos) << markOf(16);
+  EXPECT_EQ(markOf(16).find("data-y=\"6\""), std::string::npos) << markOf(16);
+  EXPECT_NE(markOf(0).find("data-summary=\"stations 0, 1, 2, 3, 4 and 5 send and collide\""),
+            std::string::npos)
+      << markOf(0);
+  EXPECT_NE(page.out.find("aria-valuetext=\"slot 0 of 0 to 39\""), std::string::npos);
+  EXPECT_NE(page.out.find("<code>backoff-explain --html --slots 20-40 PROGRAM TRACE</code>"),
+            std::string::npos);
 }
 
 TEST(ExplainPage, LongTraceNeedsAWindow) {

@@ -1,5 +1,6 @@
 // Opens rtt-explain's --html pages of the three tables of rtt-table and of a table with a slip
-// in headless Chromium, and steps through them as a student would.
+// in headless Chromium and Firefox ESR, on every screen of page_driver.js, and steps through
+// them as a student would (walk.js); runs axe-core on each and prints each to PDF.
 //
 // usage: node check-table-pages.js BIN_DIR SOURCE_DIR WORK_DIR
 'use strict';
@@ -7,11 +8,14 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launchBrowser, openPage, screenshotIsNotBlank, sizes } = require('./page_driver.js');
+const { launchBrowsers, openPage, sizes } = require('./page_driver.js');
+const { checkEverywhere } = require('./page_table.js');
+const { checkFirstPage, checkPrintedTable } = require('./print_check.js');
 
 const [binDir, sourceDir, workDir] = process.argv.slice(2);
 fs.rmSync(workDir, { recursive: true, force: true });
 fs.mkdirSync(workDir, { recursive: true });
+const laptop = sizes.find((size) => size.name === 'laptop');
 
 function explain(args, cwd) {
   return spawnSync(path.join(binDir, 'rtt-explain'), args, { cwd, maxBuffer: 1 << 26 });
@@ -30,104 +34,83 @@ function rowsOfExplanation(text) {
   return rows;
 }
 
-async function shownState(page) {
-  return page.evaluate(() => {
-    const mark = document.querySelector('#picture .current');
-    const row = document.body.dataset.step;
-    return {
-      step: Number(row),
-      lines: Array.from(document.querySelectorAll('#current .line'), (e) =>
-        e.querySelector('.text').textContent + (e.querySelector('.note')?.textContent ?? '')),
-      hash: window.location.hash,
-      marks: document.querySelectorAll('#picture .current').length,
-      markRow: mark ? Number(mark.dataset.iteration) : null,
-      rings: mark ? mark.childElementCount : 0,
-      points: document.querySelectorAll('svg .point[data-iteration="' + row + '"]').length,
-    };
-  });
+async function pageFacts(browser, file) {
+  const page = await openPage(browser, file, laptop);
+  const facts = await page.evaluate(() => ({
+    numbers: Array.from(document.querySelectorAll('#whole .step'), (s) => Number(s.dataset.step)),
+    title: document.querySelector('h1').textContent,
+    verdict: document.querySelector('.verdict').textContent,
+    ticks: Array.from(document.querySelectorAll('svg .tick-label[text-anchor="middle"]'),
+      (e) => e.textContent),
+    // The plot's own mark of the last row, apart from the page's current mark.
+    lastRowMarks: document.querySelectorAll('svg .last-row-mark').length,
+  }));
+  page.checkQuiet();
+  await page.close();
+  return facts;
 }
 
-async function expectRow(page, row, rows) {
-  const state = await shownState(page);
-  assert.equal(state.step, row, 'data-step');
-  assert.deepEqual(state.lines, rows.get(row), "#current holds row " + row + "'s lines");
-  assert.equal(state.hash, '#row=' + row);
-  assert.equal(state.marks, 1);
-  assert.equal(state.markRow, row, 'the current mark is on the row');
-  assert.equal(state.rings, state.points, 'a ring for each point of the row');
-  assert.equal(state.rings, row === 0 ? 2 : 3);
-}
-
-async function checkTable(browser, name, args, cwd) {
+async function checkTable(browsers, name, args, cwd, expectation) {
   const text = explain(args, cwd);
   const result = explain(['--html', ...args], cwd);
   assert.equal(result.status, text.status, name + ': the exit status stays');
   assert.equal(result.stderr.toString(), text.stderr.toString(), name + ': stderr stays');
+  assert.equal(result.status, expectation.status, name + ': the exit status');
   const file = path.join(workDir, name + '.html');
   fs.writeFileSync(file, result.stdout);
   const rows = rowsOfExplanation(text.stdout.toString());
-  const last = Math.max(...rows.keys());
-  const page = await openPage(browser, file, sizes.laptop);
-  return { page, rows, last, file, status: text.status };
+  const facts = await pageFacts(browsers[0].browser, file);
+  assert.deepEqual(facts.numbers, Array.from(rows.keys()), name + ': a step for every row');
+  assert.equal(facts.lastRowMarks, 1, name + ': the plot marks its last row');
+  const openingIndex = facts.numbers.indexOf(expectation.opensAt);
+  // Rows with a wrong cell show it marked; the walk compares the other rows' lines.
+  const lines = expectation.status === 0 ? rows : null;
+  const printed = await checkEverywhere(browsers, file, { name, numbers: facts.numbers,
+    openingIndex, stepName: 'row', lines, marksOf: (row) => (row === 0 ? 2 : 3) }, workDir);
+  for (const { name: browserName, pages } of printed) {
+    const label = name + ' printed by ' + browserName;
+    checkFirstPage(pages, { ...facts, fault: expectation.fault }, label);
+    checkPrintedTable(pages, { rows, ticks: facts.ticks }, label);
+  }
+  return file;
 }
 
-async function checkRightTable(browser, tableName) {
-  const cwd = path.join(sourceDir, 'tests/golden/rtt');
-  const { page, rows, last, file } = await checkTable(browser, tableName, [tableName], cwd);
-  await expectRow(page, 0, rows);
-  await page.keyboard.press('ArrowRight');
-  await expectRow(page, 1, rows);
-  await page.keyboard.press('End');
-  await expectRow(page, last, rows);
-  await page.keyboard.press('ArrowLeft');
-  await expectRow(page, last - 1, rows);
-  await page.keyboard.press('Home');
-  await expectRow(page, 0, rows);
-  await page.click('#next');
-  await page.click('#next');
-  await expectRow(page, 2, rows);
-  await page.click('#previous');
-  await expectRow(page, 1, rows);
-  await screenshotIsNotBlank(browser, page, path.join(workDir, tableName + '-laptop.png'));
-  page.checkQuiet();
-  await page.close();
-  const linked = await openPage(browser, file + '#row=7', sizes.projector);
-  await expectRow(linked, 7, rows);
-  await screenshotIsNotBlank(browser, linked, path.join(workDir, tableName + '-projector.png'));
-  linked.checkQuiet();
-  await linked.close();
-}
-
-async function checkTableWithASlip(browser) {
-  const cwd = path.join(sourceDir, 'tests/rtt_explain/tables');
-  const { page, rows, status } = await checkTable(browser, 'slip',
-    ['--gain', '0.125', '--deviation', '0.5', 'mine.txt'], cwd);
-  assert.equal(status, 1);
-  const state = await page.evaluate(() => ({
-    step: document.body.dataset.step,
-    faults: Array.from(document.querySelectorAll('#current .line.fault'), (e) => e.textContent),
-    cells: Array.from(document.querySelectorAll('#current .line .cell.fault'), (e) => e.textContent),
-    verdict: document.querySelector('.verdict').textContent,
-  }));
-  assert.equal(state.step, '3');
-  assert.equal(state.faults.length, 1);
-  assert.match(state.faults[0], /EstimatedRTT: expected 3\.0098, found 3\.3098/);
-  // The wrong cell is marked, and only it: not the row's right cells.
-  assert.deepEqual(state.cells, ['3.3098']);
-  assert.match(state.verdict, /^Row 3 has a wrong cell/);
-  await expectRow(page, 3, new Map([[3, rows.get(3)]]));
-  await screenshotIsNotBlank(browser, page, path.join(workDir, 'slip-laptop.png'));
-  page.checkQuiet();
-  await page.close();
+// The slip's row opens the page, with its wrong cell marked, and only it.
+async function checkSlip(browsers, file) {
+  for (const { name, browser } of browsers) {
+    const page = await openPage(browser, file + '#row=1', laptop);
+    const state = await page.evaluate(() => ({
+      step: document.body.dataset.step,
+      hash: window.location.hash,
+      faults: Array.from(document.querySelectorAll('#current .line.fault'), (e) => e.textContent),
+      cells: Array.from(document.querySelectorAll('#current .line .cell.fault'), (e) => e.textContent),
+      verdict: document.querySelector('.verdict').textContent,
+    }));
+    assert.equal(state.step, '3', name);
+    assert.equal(state.hash, '#row=3', name);
+    assert.equal(state.faults.length, 1, name);
+    assert.match(state.faults[0], /EstimatedRTT: expected 3\.0098, found 3\.3098/);
+    assert.deepEqual(state.cells, ['3.3098'], name + ': the wrong cell is marked, and only it');
+    assert.match(state.verdict, /^Row 3 has a wrong cell/);
+    page.checkQuiet();
+    await page.close();
+  }
 }
 
 async function main() {
-  const browser = await launchBrowser(workDir);
+  const browsers = await launchBrowsers();
   try {
-    for (const table of ['P3A.txt', 'P3B.txt', 'P3C.txt']) await checkRightTable(browser, table);
-    await checkTableWithASlip(browser);
+    const golden = path.join(sourceDir, 'tests/golden/rtt');
+    for (const table of ['P3A.txt', 'P3B.txt', 'P3C.txt']) {
+      await checkTable(browsers, table, [table], golden, { status: 0, opensAt: 0 });
+    }
+    const slip = await checkTable(browsers, 'slip',
+      ['--gain', '0.125', '--deviation', '0.5', 'mine.txt'],
+      path.join(sourceDir, 'tests/rtt_explain/tables'),
+      { status: 1, opensAt: 3, fault: 'EstimatedRTT: expected 3.0098, found 3.3098' });
+    await checkSlip(browsers, slip);
   } finally {
-    await browser.close();
+    await Promise.all(browsers.map(({ browser }) => browser.close()));
   }
   console.log('check-table-pages: every check passed');
 }

@@ -1,16 +1,20 @@
-// Opens backoff-explain's --html pages of real runs in headless Chromium and steps through
-// them as a student would: keys, buttons, the fragment, a corrupted trace.
+// Opens backoff-explain's --html pages of real runs in headless Chromium and Firefox ESR, on
+// every screen of page_driver.js, and steps through them as a student would (walk.js): keys,
+// buttons, the slider, the fragment, a corrupted trace; runs axe-core on each and prints each
+// to PDF. Screenshots of every size and the PDFs are left in WORK_DIR, to be looked at.
 //
 // usage: node check-trace-pages.js BIN_DIR SOURCE_DIR WORK_DIR
-// playwright-core comes from the folder `npm ci` installed it in (NODE_PATH); the browser is
-// Debian's chromium, found on PATH. Screenshots at a laptop's and a projector's size are left
-// in WORK_DIR, to be looked at.
+// puppeteer-core and axe-core come from the folder `npm ci` installed them in (NODE_PATH); the
+// browsers are Debian's chromium and firefox-esr, pdftotext Debian's poppler-utils, on PATH.
 'use strict';
 const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launchBrowser, openPage, screenshotIsNotBlank, sizes } = require('./page_driver.js');
+const { launchBrowsers, openPage, sizes } = require('./page_driver.js');
+const { checkEverywhere } = require('./page_table.js');
+const { readState } = require('./walk.js');
+const { checkFirstPage, checkPrintedTrace } = require('./print_check.js');
 
 const [binDir, sourceDir, workDir] = process.argv.slice(2);
 const bin = (name) => path.join(binDir, name);
@@ -18,6 +22,7 @@ const numbersFile = path.join(workDir, 'Lumaro_part1_rn.txt');
 fs.rmSync(workDir, { recursive: true, force: true });
 fs.mkdirSync(workDir, { recursive: true });
 fs.copyFileSync(path.join(sourceDir, 'tests/golden/pt1b/worked-example.txt'), numbersFile);
+const laptop = sizes.find((size) => size.name === 'laptop');
 
 function run(program, args, input) {
   return spawnSync(bin(program), args, { cwd: workDir, input, maxBuffer: 1 << 28 });
@@ -59,7 +64,7 @@ function writePage(name, args, input) {
 function eventsScript() {
   return Array.from(document.querySelectorAll('svg .collision, svg .success, svg .idle'), (e) =>
     [e.getAttribute('class'), e.dataset.station, e.dataset.slot, e.dataset.next,
-     e.dataset.collisions].join(' ')).sort();
+      e.dataset.collisions].join(' ')).sort();
 }
 
 async function chartEvents(browser, svgText) {
@@ -70,111 +75,72 @@ async function chartEvents(browser, svgText) {
   return events;
 }
 
-async function shownState(page) {
-  return page.evaluate(() => {
-    const mark = document.querySelector('#picture .current');
-    const slot = document.body.dataset.step;
-    const box = mark && mark.firstElementChild ? mark.firstElementChild.getBoundingClientRect() : null;
-    // The mark covers every mark of its slot.
-    const covered = Array.from(document.querySelectorAll('svg [data-slot="' + slot + '"]'))
-      .filter((e) => !e.classList.contains('current'))
-      .every((e) => {
-        const r = e.getBoundingClientRect();
-        return box && r.left >= box.left - 1 && r.right <= box.right + 1 &&
-          r.top >= box.top - 1 && r.bottom <= box.bottom + 1;
-      });
-    return {
-      step: Number(slot),
-      lines: Array.from(document.querySelectorAll('#current .line'), (e) => e.textContent),
-      hash: window.location.hash,
-      marks: document.querySelectorAll('#picture .current').length,
-      markSlot: mark ? Number(mark.dataset.slot) : null,
-      covered,
-      words: document.getElementById('step-words').textContent,
-      live: document.getElementById('current').getAttribute('aria-live'),
-      scrolled: window.scrollY,
-      linesTop: document.getElementById('current').getBoundingClientRect().top,
-      screenHeight: window.innerHeight,
-    };
-  });
+async function pageFacts(browser, file) {
+  const page = await openPage(browser, file, laptop);
+  const facts = await page.evaluate(() => ({
+    numbers: Array.from(document.querySelectorAll('#whole .step'), (s) => Number(s.dataset.step)),
+    title: document.querySelector('h1').textContent,
+    verdict: document.querySelector('.verdict').textContent,
+    stations: new Set(Array.from(document.querySelectorAll('svg [data-station]'),
+      (e) => e.dataset.station)).size,
+  }));
+  facts.events = await page.evaluate(eventsScript);
+  page.checkQuiet();
+  await page.close();
+  return facts;
 }
 
-async function expectStep(page, slot, slots, first, last) {
-  const state = await shownState(page);
-  assert.equal(state.step, slot, 'data-step');
-  assert.deepEqual(state.lines, slots.get(slot), '#current holds slot ' + slot + "'s lines");
-  assert.equal(state.hash, '#slot=' + slot);
-  assert.equal(state.marks, 1, 'one current mark');
-  assert.equal(state.markSlot, slot, 'the current mark is on the step');
-  assert.ok(state.covered, 'the current mark covers the marks of slot ' + slot);
-  assert.equal(state.words, 'slot ' + slot + ' of ' + first + ' to ' + last);
-  assert.equal(state.live, 'polite');
-  // Stepping moves the mark within the picture, never the page: the title stays in view.
-  assert.equal(state.scrolled, 0, 'the page is not scrolled');
-  return state;
-}
-
-// A right trace: every way of stepping, the fragment, the marks against backoff-chart's.
-async function checkRightTrace(browser, name, program, traceFile, args = []) {
+// A right trace: every way of stepping on every screen in both browsers, the marks against
+// backoff-chart's, the lines against backoff-explain's without --html, and print.
+async function checkRightTrace(browsers, name, program, traceFile, args = []) {
   const trace = fs.readFileSync(traceFile);
-  const explained = run('backoff-explain', [...args.filter((a) => !a.startsWith('--slots')),
+  const slotArgs = args.filter((a) => a.startsWith('--slots'));
+  const explained = run('backoff-explain', [...args.filter((a) => !slotArgs.includes(a)),
     program], trace);
   const { file, result } = writePage(name, [...args, program], trace);
   assert.equal(result.status, explained.status, name + ': the exit status stays');
-  const slotArgs = args.filter((a) => a.startsWith('--slots'));
   // The check ends with the window: a trace that goes on after it has not stopped early.
   const stderr = explained.stderr.toString().split('\n')
     .filter((line) => slotArgs.length === 0 || !/the trace stops after line/.test(line));
   assert.equal(result.stderr.toString(), stderr.join('\n'), name + ': stderr stays');
-  const chart = run('backoff-chart', ['--svg', ...slotArgs], trace).stdout.toString();
-  let slots = slotsOfExplanation(explained.stdout.toString());
-  const numbers = await chartEvents(browser, chart);
-  const page = await openPage(browser, file, sizes.laptop);
-  const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#whole .step'),
-    (s) => Number(s.dataset.step)));
-  const first = shown[0];
-  const last = shown[shown.length - 1];
-  slots = new Map(shown.map((slot) => [slot, slots.get(slot)]));
-  assert.deepEqual(await page.evaluate(eventsScript), numbers, name + ': the marks are the chart\'s');
-  await expectStep(page, first, slots, first, last);
-  await page.keyboard.press('ArrowRight');
-  await expectStep(page, first + 1, slots, first, last);
-  await page.keyboard.press('ArrowLeft');
-  await expectStep(page, first, slots, first, last);
-  await page.keyboard.press('ArrowLeft');
-  await expectStep(page, first, slots, first, last);
-  await page.keyboard.press('End');
-  await expectStep(page, last, slots, first, last);
-  await page.keyboard.press('ArrowRight');
-  await expectStep(page, last, slots, first, last);
-  await page.click('#previous');
-  await expectStep(page, last - 1, slots, first, last);
-  await page.keyboard.press('Home');
-  await expectStep(page, first, slots, first, last);
-  await page.click('#next');
-  await page.click('#next');
-  await expectStep(page, first + 2, slots, first, last);
-  await page.fill('#step-slider', '3');
-  await expectStep(page, first + 3, slots, first, last);
-  await screenshotIsNotBlank(browser, page, path.join(workDir, name + '-laptop.png'));
-  page.checkQuiet();
-  await page.close();
-  const linked = await openPage(browser, file + '#slot=' + (first + 4), sizes.projector);
-  await expectStep(linked, first + 4, slots, first, last);
-  await screenshotIsNotBlank(browser, linked, path.join(workDir, name + '-projector.png'));
-  linked.checkQuiet();
-  await linked.close();
-  // A 4:3 projector puts the lines below the picture: they still begin on the first screen.
-  const narrow = await openPage(browser, file + '#slot=' + last, sizes.oldProjector);
-  const state = await expectStep(narrow, last, slots, first, last);
-  assert.ok(state.linesTop < state.screenHeight - 100, 'the lines begin on the first screen');
-  await screenshotIsNotBlank(browser, narrow, path.join(workDir, name + '-old-projector.png'));
-  narrow.checkQuiet();
-  await narrow.close();
+  const chart = run('backoff-chart', ['--svg', ...slotArgs], trace)
+    .stdout.toString();
+  const facts = await pageFacts(browsers[0].browser, file);
+  assert.deepEqual(facts.events, await chartEvents(browsers[0].browser, chart),
+    name + ': the marks are the chart\'s');
+  const all = slotsOfExplanation(explained.stdout.toString());
+  const lines = new Map(facts.numbers.map((slot) => [slot, all.get(slot)]));
+  const printed = await checkEverywhere(browsers, file, { name, numbers: facts.numbers,
+    openingIndex: 0, stepName: 'slot', lines }, workDir);
+  for (const { name: browserName, pages } of printed) {
+    const label = name + ' printed by ' + browserName;
+    checkFirstPage(pages, facts, label);
+    checkPrintedTrace(pages, { slots: facts.numbers, stations: facts.stations }, label);
+  }
+  return { file, facts, lines };
 }
 
-// A corrupted trace opens at its fault, whatever the fragment says, with the line due.
-async function checkWrongTrace(browser) {
+// A fragment that names a slot beyond the last opens the last, and says so; one before the
+// first opens the first.
+async function checkFragmentsOutside(browsers, file, facts, lines) {
+  const first = facts.numbers[0];
+  const last = facts.numbers[facts.numbers.length - 1];
+  for (const { name, browser } of browsers) {
+    for (const [fragment, slot] of [['#slot=99999', last], ['#slot=0', first], ['#slot=x', first]]) {
+      const page = await openPage(browser, file + fragment, laptop);
+      const { shown } = await page.evaluate(readState);
+      assert.equal(shown.step, String(slot), name + ': ' + fragment + ' opens slot ' + slot);
+      assert.equal(shown.hash, '#slot=' + slot, name + ': ' + fragment + ' becomes #slot=' + slot);
+      assert.deepEqual(shown.lines, lines.get(slot));
+      page.checkQuiet();
+      await page.close();
+    }
+  }
+}
+
+// A corrupted trace opens at its fault, whatever the fragment says, with the line due; on
+// paper the fault stands on page 1.
+async function checkWrongTrace(browsers) {
   const right = fs.readFileSync(path.join(sourceDir, 'tests/golden/pt1b/worked-example.out'), 'latin1');
   const wrong = Buffer.from(right.replace('backing off to slot 6  collisions: 2',
     'backing off to slot 5  collisions: 2'), 'latin1');
@@ -182,43 +148,56 @@ async function checkWrongTrace(browser) {
   const { file, result } = writePage('wrong-trace', ['pt1b-solver'], wrong);
   assert.equal(result.status, 1);
   assert.equal(result.stderr.toString(), explained.stderr.toString());
-  const page = await openPage(browser, file + '#slot=0', sizes.laptop);
-  const state = await page.evaluate(() => ({
-    step: document.body.dataset.step,
-    mark: document.querySelector('#picture .current').dataset.slot,
-    faults: Array.from(document.querySelectorAll('#current .fault'), (e) => e.textContent),
-    verdict: document.querySelector('.verdict').textContent,
-  }));
-  assert.equal(state.step, '2');
-  assert.equal(state.mark, '2');
-  assert.equal(state.faults.length, 1);
-  assert.match(state.faults[0], /Station 0: backing off to slot 5/);
-  assert.match(state.faults[0], /due "\\tStation 0: backing off to slot 6  collisions: 2"/);
-  assert.match(state.faults[0], /2 \+ 1 \+ \(3 mod 4\) = 6/);
-  assert.match(state.verdict, /^Line 18 is wrong, in slot 2/);
-  await screenshotIsNotBlank(browser, page, path.join(workDir, 'wrong-trace-laptop.png'));
-  await page.setViewportSize(sizes.projector);
-  await screenshotIsNotBlank(browser, page, path.join(workDir, 'wrong-trace-projector.png'));
-  page.checkQuiet();
-  await page.close();
+  for (const { name, browser } of browsers) {
+    const page = await openPage(browser, file + '#slot=0', laptop);
+    const state = await page.evaluate(() => ({
+      step: document.body.dataset.step,
+      hash: window.location.hash,
+      mark: document.querySelector('#picture .current').dataset.slot,
+      faults: Array.from(document.querySelectorAll('#current .fault'), (e) => e.textContent),
+      verdict: document.querySelector('.verdict').textContent,
+    }));
+    assert.equal(state.step, '2', name);
+    assert.equal(state.hash, '#slot=2', name);
+    assert.equal(state.mark, '2', name);
+    assert.equal(state.faults.length, 1, name);
+    assert.match(state.faults[0], /Station 0: backing off to slot 5/);
+    assert.match(state.faults[0], /due "\\tStation 0: backing off to slot 6  collisions: 2"/);
+    assert.match(state.faults[0], /2 \+ 1 \+ \(3 mod 4\) = 6/);
+    assert.match(state.verdict, /^Line 18 is wrong, in slot 2/);
+    page.checkQuiet();
+    await page.close();
+  }
+  const facts = await pageFacts(browsers[0].browser, file);
+  const printed = await checkEverywhere(browsers, file, { name: 'wrong-trace',
+    numbers: facts.numbers, openingIndex: facts.numbers.length - 1, stepName: 'slot' }, workDir);
+  for (const { name, pages } of printed) {
+    const label = 'wrong-trace printed by ' + name;
+    checkFirstPage(pages, { ...facts, fault: 'wrong: due "\\tStation 0: backing off to slot 6' },
+      label);
+    checkPrintedTrace(pages, { slots: facts.numbers, stations: facts.stations }, label);
+  }
 }
 
 async function main() {
-  const browser = await launchBrowser(workDir);
+  const browsers = await launchBrowsers();
   try {
     const worked = path.join(sourceDir, 'tests/golden/pt1b/worked-example.out');
-    await checkRightTrace(browser, 'worked-example', 'pt1b-solver', worked);
+    const example = await checkRightTrace(browsers, 'worked-example', 'pt1b-solver', worked);
+    await checkFragmentsOutside(browsers, example.file, example.facts, example.lines);
     const pt1ab = path.join(workDir, 'pt1ab.out');
     fs.writeFileSync(pt1ab, run('pt1ab-solver', []).stdout);
-    await checkRightTrace(browser, 'pt1ab', 'pt1ab-solver', pt1ab);
-    // A live run of backoff-trace5, cut by head, seen through a window.
+    await checkRightTrace(browsers, 'pt1ab', 'pt1ab-solver', pt1ab);
+    // A live run of backoff-trace5, cut by head, seen through windows: a short one, and the
+    // README's lecture page, whose chart has several blocks.
     const trace5 = path.join(workDir, 'trace5.out');
-    execFileSync('sh', ['-c', '"$0" 2>/dev/null | head -n 400 > trace5.out', bin('backoff-trace5')],
+    execFileSync('sh', ['-c', '"$0" 2>/dev/null | head -n 3000 > trace5.out', bin('backoff-trace5')],
       { cwd: workDir });
-    await checkRightTrace(browser, 'trace5-window', 'backoff-trace5', trace5, ['--slots=10-25']);
-    await checkWrongTrace(browser);
+    await checkRightTrace(browsers, 'trace5-window', 'backoff-trace5', trace5, ['--slots=10-25']);
+    await checkRightTrace(browsers, 'trace5-lecture', 'backoff-trace5', trace5, ['--slots=0-80']);
+    await checkWrongTrace(browsers);
   } finally {
-    await browser.close();
+    await Promise.all(browsers.map(({ browser }) => browser.close()));
   }
   console.log('check-trace-pages: every check passed');
 }

@@ -67,6 +67,51 @@ struct captureFile {
   _exit(127);
 }
 
+// A run's directory larger than this is not written down: the record is for the inputs of the
+// tests, not for the programs' largest outputs.
+constexpr std::uintmax_t largestRecordedDirectory = 4 << 20;
+
+std::uintmax_t bytesUnder(const std::filesystem::path& folder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+// With LUMARO_RECORD_RUNS=FOLDER set, each run of runIn that captures its output is also
+// written down in FOLDER: the run's directory as it was before the run (before/) and its
+// command line (command: the directory, the program and the arguments, each ended by a NUL),
+// so that another build of the programs can be run on the same files and compared
+// (tests/workbench). A directory that cannot be copied whole is left out.
+void writeRecord(const std::filesystem::path& record, const std::filesystem::path& directory,
+                 const std::string& program, const std::vector<std::string>& arguments) {
+  std::filesystem::create_directories(record);
+  std::filesystem::copy(
+      directory, record / "before",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+  std::ofstream command(record / "command", std::ios::binary);
+  command << directory.string() << '\0' << program << '\0';
+  for (const std::string& argument : arguments) command << argument << '\0';
+  if (!command.flush()) throw std::runtime_error("cannot write " + record.string());
+}
+
+void recordRun(const std::filesystem::path& directory, const std::string& program,
+               const std::vector<std::string>& arguments) {
+  const char* folder = std::getenv("LUMARO_RECORD_RUNS");
+  if (folder == nullptr) return;
+  static int runs = 0;
+  const std::filesystem::path record =
+      std::filesystem::path(folder) / (std::to_string(getpid()) + "-" + std::to_string(runs++));
+  try {
+    if (bytesUnder(directory) > largestRecordedDirectory) return;
+    writeRecord(record, directory, program, arguments);
+  } catch (const std::exception&) {
+    std::error_code ignored;
+    std::filesystem::remove_all(record, ignored);
+  }
+}
+
 }  // namespace
 
 scratchDirectory::scratchDirectory() {
@@ -92,6 +137,7 @@ std::string scratchDirectory::read(const std::string& name) const { return readW
 
 runResult runIn(const scratchDirectory& directory, const std::string& program,
                 const std::vector<std::string>& arguments, outputTarget target) {
+  if (target == outputTarget::capture) recordRun(directory.path, program, arguments);
   captureFile out;
   captureFile err;
   pid_t child = fork();
@@ -172,7 +218,7 @@ std::string readUntilStopped(int pipeEnd, pid_t child, const stopRule& rule) {
 }  // namespace
 
 runResult runUntilStopped(const scratchDirectory& directory, const std::string& program,
-                          const stopRule& rule) {
+                          const stopRule& rule, const std::vector<std::string>& arguments) {
   captureFile err;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -181,7 +227,7 @@ runResult runUntilStopped(const scratchDirectory& directory, const std::string& 
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
   if (child == 0) {
     setChildSignals(rule);
-    execChild(directory.path, program, {}, pipeEnds[1], err.fd, outputTarget::capture);
+    execChild(directory.path, program, arguments, pipeEnds[1], err.fd, outputTarget::capture);
   }
   close(pipeEnds[1]);
 

@@ -57,14 +57,14 @@ struct stopRule {
   bool sigpipeIgnored;     // the program starts with SIGPIPE ignored instead of its default
 };
 
-// Runs program in directory, without arguments, with standard input from /dev/null and
+// Runs program in directory with the given arguments, standard input from /dev/null and
 // standard output into a pipe that the test reads in whole chunks, so that what arrives is
 // cut only between two writes of the program. Once rule.afterBytes have arrived it stops the
 // program: closePipe closes the reading end, and out holds what was read until then; a signal
 // is sent to the program, and out holds all it wrote until it ended. A program that ends by
 // itself first is waited for as by runIn. Throws when no output arrives for a minute.
 runResult runUntilStopped(const scratchDirectory& directory, const std::string& program,
-                          const stopRule& rule);
+                          const stopRule& rule, const std::vector<std::string>& arguments = {});
 
 // Reads a file of the source tree's golden outputs (tests/golden/NAME) whole.
 std::string golden(const std::string& name);

@@ -41,11 +41,12 @@ INSTANTIATE_TEST_SUITE_P(Pt1b, GoldenTrace,
                            return name;
                          });
 
+// Arguments other than --help and --version, and those after "--", change nothing.
 TEST(Pt1b, ArgumentsAndUnreadWordsAreIgnored) {
   harness::scratchDirectory directory;
   directory.write(harness::randomNumberFile,
                   harness::golden("pt1b/worked-example.txt") + " junk 1.5 -7\n");
-  harness::runResult run = harness::runIn(directory, program, {"--help", "x"});
+  harness::runResult run = harness::runIn(directory, program, {"-h", "x", "--", "--help"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, harness::golden("pt1b/worked-example.out"));

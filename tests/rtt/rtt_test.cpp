@@ -104,13 +104,14 @@ TEST_P(SuccessfulRun, WritesExactlyTheThreeGoldenTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     RttTable, SuccessfulRun,
-    testing::Values(runCase{"NoArguments", {}, {}},
-                    runCase{"ArgumentsIgnored", {"--help", "P3A.txt", "-o", "other.txt"}, {}},
-                    // Old tables longer than the new ones: a tail of them must not survive.
-                    runCase{"LongerOldTablesReplacedWhole",
-                            {},
-                            {{"P3A.txt", std::string(4000, 'x') + "\n"},
-                             {"P3C.txt", std::string(2000, '\t') + "0.0000\n"}}}),
+    testing::Values(
+        runCase{"NoArguments", {}, {}},
+        runCase{"ArgumentsIgnored", {"-h", "P3A.txt", "-o", "other.txt", "--", "--help"}, {}},
+        // Old tables longer than the new ones: a tail of them must not survive.
+        runCase{"LongerOldTablesReplacedWhole",
+                {},
+                {{"P3A.txt", std::string(4000, 'x') + "\n"},
+                 {"P3C.txt", std::string(2000, '\t') + "0.0000\n"}}}),
     caseName<runCase>);
 
 // The size of each table, and where it stops: every time-out before the last row is above 4.0,
@@ -422,18 +423,32 @@ TEST_P(RefusedTable, IsReportedAndKept) {
   std::string runner = program;
   std::vector<std::string> arguments;
   harness::scratchDirectory directory;
+  const harness::scratchDirectory programCopy;
   if (::geteuid() == 0) {
     runner = "/usr/bin/setpriv";
     if (!fs::exists(runner)) GTEST_SKIP() << "no setpriv to run as an ordinary user";
     const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-    // The build tree may lie where nobody cannot reach it.
-    std::vector<std::string> canRun = asNobody;
-    canRun.insert(canRun.end(), {"/bin/sh", "-c", "test -x \"$0\"", program});
-    if (harness::runIn(directory, runner, canRun).exitStatus != 0) {
-      GTEST_SKIP() << "nobody cannot run " << program;
+    const auto nobodyCanRun = [&](const std::string& path) {
+      std::vector<std::string> canRun = asNobody;
+      canRun.insert(canRun.end(), {"/bin/sh", "-c", "test -x \"$0\"", path});
+      return harness::runIn(directory, runner, canRun).exitStatus == 0;
+    };
+    // The build tree may lie where nobody cannot reach it, as in root's home folder; then
+    // nobody runs a copy of the program from a folder open to everyone.
+    std::string runnable = program;
+    if (!nobodyCanRun(runnable)) {
+      runnable = (programCopy.path / "rtt-table").string();
+      fs::copy_file(program, runnable);
+      fs::permissions(programCopy.path, fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+      if (!nobodyCanRun(runnable)) {
+        GTEST_SKIP() << "nobody can run neither " << program << " nor a copy in "
+                     << programCopy.path;
+      }
     }
     arguments = asNobody;
-    arguments.push_back(program);
+    arguments.push_back(runnable);
   }
   for (const auto& [name, mode] : refusal.oldTables) {
     directory.write(name, oldTable(name));

@@ -1000,6 +1000,22 @@ TEST(ExplainTablePage, RealTablesGiveARowPerStepAndThePlot) {
   }
 }
 
+// What a screen reader says of a row is its values as written; the slider names the row.
+TEST(ExplainTablePage, RowsAreSummedUpForAScreenReader) {
+  const harness::scratchDirectory directory;
+  directory.write("P3A.txt", realTable("P3A.txt"));
+  const harness::runResult page = harness::runIn(directory, program, {"--html", "P3A.txt"});
+  EXPECT_EQ(page.exitStatus, 0);
+  EXPECT_NE(page.out.find("data-step=\"0\" data-words=\"row 0 of 0 to 19\" "
+                          "data-summary=\"EstimatedRTT 4.0000, Deviation 0.5000\""),
+            std::string::npos);
+  EXPECT_NE(page.out.find("data-step=\"1\" data-words=\"row 1 of 0 to 19\" "
+                          "data-summary=\"SampleRTT 1.0000, EstimatedRTT 3.6250, Deviation "
+                          "0.8125, Difference -3.0000, Timeout 6.8750\""),
+            std::string::npos);
+  EXPECT_NE(page.out.find("aria-valuetext=\"row 0 of 0 to 19\""), std::string::npos);
+}
+
 TEST(ExplainTablePage, SlipOpensAtItsRowWithTheSameMessages) {
   const harness::scratchDirectory directory;
   directory.write("mine.txt", sourceFile("tables/mine.txt"));
@@ -1015,7 +1031,8 @@ TEST(ExplainTablePage, SlipOpensAtItsRowWithTheSameMessages) {
   EXPECT_NE(page.out.find("data-step=\"3\" data-step-name=\"row\" data-mark=\"data-iteration\" "
                           "data-fault=\"3\""),
             std::string::npos);
-  EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 2U);  // the step shown, and in print
+  // The step shown, every row's in print, and the fault's on the first page of print.
+  EXPECT_EQ(occurrences(page.out, "class=\"line fault\""), 3U);
   EXPECT_NE(page.out.find("wrong: line 5: EstimatedRTT: expected 3.0098, found 3.3098"),
             std::string::npos);
 }

@@ -6,7 +6,14 @@
 #include <limits>
 #include <string>
 
+#include "failure.h"
 #include "svg_writer.h"
+
+// The writer links the library that reports through the program's name; this test reports
+// nothing itself.
+namespace contention {
+const char* const programName = "svg writer test";
+}
 
 namespace {
 

@@ -299,6 +299,50 @@ INSTANTIATE_TEST_SUITE_P(
                    backoffLine(5, 10, 9), 0, backoffLine(5, 11, 9)}),
     [](const testing::TestParamInfo<corruption>& info) { return info.param.name; });
 
+// --- What a wrong line of backoff-trace5 is told about the stations' successes ---
+
+struct reasonCase {
+  corruption change;
+  std::vector<std::string> words;  // what the fault's reason must contain
+};
+
+void PrintTo(const reasonCase& row, std::ostream* out) { *out << row.change.name; }
+
+class TraceCheckerReason : public testing::TestWithParam<reasonCase> {};
+
+TEST_P(TraceCheckerReason, NamesTheSuccessBehindTheLine) {
+  const reasonCase& row = GetParam();
+  const fixture trace = row.change.makeFixture();
+  const editedTrace edited = applyEdit(trace, row.change);
+  const traceCheck::checkResult check =
+      traceCheck::checkTrace(edited.text, trace.numbers, trace.program, row.change.end);
+  EXPECT_TRUE(check.fault.starts_with("line " + std::to_string(edited.faultLine) + ": "))
+      << "fault: " << check.fault;
+  for (const std::string& words : row.words) {
+    EXPECT_NE(check.fault.find(words), std::string::npos) << "missing: " << words << "\n"
+                                                          << check.fault;
+  }
+}
+
+// Station 1 wins slot 1 (line 12); station 0 wins slot 5 (line 42) and sends no more.
+INSTANTIATE_TEST_SUITE_P(
+    Successes, TraceCheckerReason,
+    testing::Values(
+        reasonCase{{"WinnerOfSlotOneMissingInSlotTwo", fiveStations, traceEnd::stoppedEarly,
+                    edit::remove, backoffLine(1, 3, 1), 0, ""},
+                   {"station 1 is due again in slot 2: it succeeded in slot 1 (line 12)"}},
+        reasonCase{
+            {"FinishedStationSucceedsAgain", fiveStations, traceEnd::stoppedEarly, edit::replace,
+             "Checking time slot: 6", 1, successLine(0)},
+            {"station 3 is due", "station 0 succeeded in slot 5 (line 42)", "it sends no more"}},
+        reasonCase{{"FinishedStationInASlotWithoutAttempts", fiveStations, traceEnd::stoppedEarly,
+                    edit::replace, "Checking time slot: 8", 1, backoffLine(0, 9, 1)},
+                   {"expected \"\\tNO ATTEMPTS\"", "station 0 succeeded in slot 5 (line 42)"}},
+        reasonCase{{"SuccessSlotWithoutTheHyphensOfItsSecondCloser", fiveStations,
+                    traceEnd::stoppedEarly, edit::remove, successLine(0), 3, ""},
+                   {"closes with a second closer: the first, at lines 43 and 44"}}),
+    [](const testing::TestParamInfo<reasonCase>& info) { return info.param.change.name; });
+
 // --- The end of the trace and the numbers that stop a run ---
 
 std::string textOf(const fixture& trace) {
