@@ -787,7 +787,7 @@ TEST(Chart, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with("Usage: backoff-chart [--svg] [--slots FIRST-LAST] [TRACE]\n"));
   const harness::runResult version = harness::runIn(directory, program, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "backoff-chart (lumaro-traces) 1.2.0\n");
+  EXPECT_EQ(version.out, "backoff-chart (lumaro-traces) " LUMARO_VERSION "\n");
 }
 
 TEST(Chart, WriteErrorIsReported) {

@@ -1473,7 +1473,7 @@ TEST(ExplainCommandLine, HelpAndVersion) {
       "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) 1.2.0\n");
+  EXPECT_EQ(version.out, "backoff-explain (lumaro-traces) " LUMARO_VERSION "\n");
 }
 
 // --numbers names the file, - names standard input.

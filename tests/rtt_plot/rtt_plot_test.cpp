@@ -395,7 +395,7 @@ TEST(Plot, OptionsAndUsage) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: rtt-plot [--svg] [FILE...]\n"));
   const harness::runResult version = harness::runIn(directory, program, {"--version"});
-  EXPECT_EQ(version.out, "rtt-plot (lumaro-traces) 1.2.0\n");
+  EXPECT_EQ(version.out, "rtt-plot (lumaro-traces) " LUMARO_VERSION "\n");
   const harness::runResult wrong = harness::runIn(directory, program, {"--bars"});
   EXPECT_EQ(wrong.exitStatus, 2);
   EXPECT_EQ(wrong.err,
