@@ -251,9 +251,7 @@ int64_t fifthsOf(const std::string& text) {
 }
 
 std::string withFourDecimals(int64_t units) {
-  const std::string digits =
-      std::to_string(units / 10000) + "." + std::to_string(10000 + units % 10000).substr(1);
-  return digits;
+  return std::to_string(units / 10000) + "." + std::to_string(10000 + units % 10000).substr(1);
 }
 
 // For every variant of a class, the Timeouts that the quiz's answers take are those that
