@@ -51,7 +51,9 @@ std::string whyNotANumber(std::string_view text, bool decimalComma) {
   const std::string_view whole = rest.substr(0, point);
   const std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
-  const auto digitsOnly = [](std::string_view part) { return std::ranges::all_of(part, isDigit); };
+  const auto digitsOnly = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), isDigit);
+  };
   if (!whole.empty() && digitsOnly(whole) && digitsOnly(fraction) &&
       (point == std::string_view::npos || !fraction.empty())) {
     if (fraction.size() > static_cast<std::size_t>(mostDecimals)) {
@@ -135,8 +137,9 @@ void takeUnits(rowCells& row) {
 }
 
 bool holdsPoint(const std::vector<std::string_view>& cells) {
-  return std::ranges::any_of(
-      cells, [](std::string_view cell) { return cell.find('.') != std::string_view::npos; });
+  return std::any_of(cells.begin(), cells.end(), [](std::string_view cell) {
+    return cell.find('.') != std::string_view::npos;
+  });
 }
 
 }  // namespace
