@@ -67,10 +67,10 @@ bool isEmptyFolder(const fs::path& folder) {
   return fs::is_empty(folder, error) && !error;
 }
 
-void renameOrThrow(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    throw setError("cannot rename " + shownName(from) + " to " + shownName(to) + ": " + why(errno));
-  }
+// Renames from to to; a failure is told as what it keeps from happening ("cannot write
+// quiz.xml"), since the temporary names are gone by the time the message is read.
+void renameOrThrow(const fs::path& from, const fs::path& to, const std::string& whatFails) {
+  if (::rename(from.c_str(), to.c_str()) != 0) throw setError(whatFails + ": " + why(errno));
 }
 
 int createFile(const fs::path& path) {
@@ -174,10 +174,10 @@ void pendingSet::placeNew() {
     // The folder there was moves aside first, so that the name holds a whole set throughout,
     // old or new, and the old one can come back.
     old = makeTemporaryFolder(folder, "old");
-    renameOrThrow(folder, old);
+    renameOrThrow(folder, old, "cannot move the earlier set " + shownName(folder) + " aside");
   }
   try {
-    renameOrThrow(temporary, folder);
+    renameOrThrow(temporary, folder, "cannot write " + shownName(folder));
   } catch (const setError&) {
     if (!old.empty()) ::rename(old.c_str(), folder.c_str());
     old.clear();
@@ -256,7 +256,7 @@ void pendingFile::commit() {
   const int open = descriptor;
   descriptor = -1;
   closeOrThrow(open, temporary);
-  renameOrThrow(temporary, file);
+  renameOrThrow(temporary, file, "cannot write " + shownName(file));
   temporary.clear();
 }
 

@@ -439,7 +439,8 @@ TEST(BackoffExercises, QuizThatCannotBePutInPlaceKeepsTheOldSet) {
       harness::runIn(directory, backoffExercises,
                      {"--count", "3", "--seed", "2", "--force", "--moodle", "quiz.xml", "set"});
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_NE(failed.err.find("quiz.xml: Is a directory"), std::string::npos) << failed.err;
+  // The message names the quiz, not the temporary file that is gone.
+  EXPECT_EQ(failed.err, "backoff-exercises: cannot write quiz.xml: Is a directory\n");
   EXPECT_EQ(harness::filesUnder(directory.path / "set"), old);
   expectNothingLeftBut(directory, {"set", "quiz.xml"});
 }
