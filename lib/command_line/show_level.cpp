@@ -21,8 +21,7 @@ showOption parseShowLevel(std::string_view text) {
   for (const auto& [name, level] : levelNames) {
     if (text == name) return {level, {}};
   }
-  return {std::nullopt,
-          "--show: " + quotedArgument(text) + " is not full, hints or verdict"};
+  return {std::nullopt, "--show: " + quotedArgument(text) + " is not full, hints or verdict"};
 }
 
 std::string_view showLevelName(showLevel level) {

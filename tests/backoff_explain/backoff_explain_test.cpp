@@ -1463,9 +1463,8 @@ INSTANTIATE_TEST_SUITE_P(
         usageCase{"UnknownShowLevel",
                   {"--show", "hint", "pt1b-solver"},
                   "--show: 'hint' is not full, hints or verdict"},
-        usageCase{"ShowWithoutLevel",
-                  {"pt1b-solver", "--show"},
-                  "option '--show' requires an argument"},
+        usageCase{
+            "ShowWithoutLevel", {"pt1b-solver", "--show"}, "option '--show' requires an argument"},
         usageCase{"BriefWithoutTrace", {"--brief", "pt1b-solver"}, "missing TRACE to mark"},
         usageCase{"BriefWithoutProgram", {"--brief"}, "missing PROGRAM"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });

@@ -1,9 +1,9 @@
 // The levels of --show: each name stands for its level and back; nothing else is a level.
+#include "show_level.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
-
-#include "show_level.h"
 
 namespace {
 
