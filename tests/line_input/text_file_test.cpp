@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -149,6 +150,60 @@ TEST(TextWithAStrayByte, IsJudgedLineByLine) {
   EXPECT_EQ(run.err,
             "backoff-explain: trace.txt:2: expected \"Checking time slot: 0\", found "
             "\"Ch\\xe9cking time slot: 0\": the run starts at slot 0\n");
+}
+
+// --- Lines that end with a CR alone, as old Mac editors end them ---
+
+std::string withCarriageReturnsOnly(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text;
+}
+
+const std::string crNote =
+    "its lines end with a CR alone, as old Mac editors end them: each CR is read as the end of "
+    "a line";
+
+// Each CR ends a line: the checkers judge the lines with a note (with --exact the CR is the
+// difference), and the pictures draw what the file with newlines gives.
+TEST(CarriageReturnLineEnds, AreReadAsLineEnds) {
+  harness::scratchDirectory directory;
+  directory.write(harness::randomNumberFile, "1 1 3 3 0 1 3 0 3 1 2 1 2\n");
+  const harness::runResult trace = harness::runIn(directory, PT1B_SOLVER);
+  ASSERT_EQ(harness::runIn(directory, RTT_TABLE).exitStatus, 0);
+  directory.write("mac-trace.txt", withCarriageReturnsOnly(trace.out));
+  directory.write("P3A.txt", withCarriageReturnsOnly(directory.read("P3A.txt")));
+  directory.write("table.txt", directory.read("P3B.txt"));
+
+  const harness::runResult explained =
+      harness::runIn(directory, BACKOFF_EXPLAIN, {"pt1b-solver", "mac-trace.txt"});
+  EXPECT_EQ(explained.exitStatus, 0);
+  EXPECT_EQ(explained.err, "backoff-explain: mac-trace.txt: " + crNote + "\n");
+  const harness::runResult exact =
+      harness::runIn(directory, BACKOFF_EXPLAIN, {"--exact", "pt1b-solver", "mac-trace.txt"});
+  EXPECT_EQ(exact.exitStatus, 1);
+  EXPECT_EQ(exact.err, "backoff-explain: mac-trace.txt: " + crNote +
+                           "\nbackoff-explain: mac-trace.txt:1: expected \"" +
+                           std::string(50, '-') + "\", found \"" + std::string(50, '-') +
+                           "\\r\": only runs of blanks and tabs, trailing blanks or a CR differ, "
+                           "and lines are compared byte for byte\n");
+
+  const harness::runResult table = harness::runIn(directory, RTT_EXPLAIN, {"P3A.txt"});
+  EXPECT_EQ(table.exitStatus, 0);
+  EXPECT_EQ(table.err, "rtt-explain: P3A.txt:1: note: " + crNote + "\n");
+
+  // The pictures name the file: the same name holds each form in turn.
+  for (const auto& [program, content] : std::vector<std::pair<std::string, std::string>>{
+           {BACKOFF_CHART, trace.out}, {RTT_PLOT, directory.read("table.txt")}}) {
+    directory.write("drawn.txt", content);
+    const harness::runResult fromNewlines = harness::runIn(directory, program, {"--", "drawn.txt"});
+    directory.write("drawn.txt", withCarriageReturnsOnly(content));
+    const harness::runResult fromCarriageReturns =
+        harness::runIn(directory, program, {"--", "drawn.txt"});
+    EXPECT_EQ(fromCarriageReturns.exitStatus, 0) << fromCarriageReturns.err;
+    EXPECT_EQ(fromCarriageReturns.out, fromNewlines.out) << program;
+  }
 }
 
 }  // namespace
