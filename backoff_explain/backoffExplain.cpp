@@ -305,9 +305,15 @@ contention::numberStream numbers{};
 std::string numbersShown;  // the random-number file as messages name it; numbers.name is it
 lines::lineReader trace{};
 
-// Opens the random-number file, or ends the run with "cannot open FILE: why".
+// Opens the random-number file, or ends the run with "cannot open FILE: why", or with what
+// the file is when it is no text (an image, UTF-16 text).
 void openNumbers(const char* name) {
   numbersShown = commandLine::quotedName(name);
+  const std::string reason = lines::notTextReasonOfFile(name);
+  if (!reason.empty()) {
+    contention::fail(numbersShown + " is not a text file: " + reason +
+                     "; the random-number file holds whole numbers separated by blanks");
+  }
   const int error = contention::openNumberStream(numbers, name);
   if (error != 0) contention::fail("cannot open " + numbersShown + ": " + std::strerror(error));
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
@@ -321,6 +327,7 @@ int finishCheck(const invocation& given, const traceCheck::replayResult& result)
     commandLine::failAt(trace.name, 1,
                         "an empty file, not a trace of " + std::string(given.program->name));
   }
+  if (!result.numbersAtFault.empty()) contention::fail(traceCheck::numbersFaultMessage(result));
   if (result.fault) {
     commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }

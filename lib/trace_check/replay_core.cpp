@@ -342,6 +342,7 @@ numberTaken takeNumber(replay& run) {
               "that it takes a number, but the random-number file holds none");
     }
     if (atTraceEnd(run)) throw numbersStopped{std::move(message)};
+    run.numbersAtFault = message;
     faultAt(
         run.lineNumber + 1, {"the end of the trace", false, "", nullptr}, nextLineFound(run),
         "the run stops here, at a word of the random-number file that is not a number: " + message);
