@@ -19,6 +19,10 @@ std::string numbersFaultMessage(const replayResult& result) {
          "FILE names the file)";
 }
 
+std::string hintMessage(const traceFault& fault) {
+  return "found " + fault.found + ": " + fault.hint;
+}
+
 replayResult replayTrace(const traceProgram& program, lineSource& lines, numberSource& numbers,
                          explanationSink& sink, const replayOptions& options) {
   replayCore::replay run{program, lines, numbers, sink, options};

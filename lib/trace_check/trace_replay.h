@@ -143,10 +143,14 @@ struct traceFault {
   std::string expected;  // the line due, quoted, or what is due instead of a line
   std::string found;     // the line found, quoted, or what was found instead
   std::string reason;    // why that line is due
+  std::string hint;      // the rule it breaks, in words, without the line due or its values
 };
 
 // `expected "...", found "...": reason`.
 std::string faultMessage(const traceFault& fault);
+
+// `found "...": hint`, which does not tell what is due.
+std::string hintMessage(const traceFault& fault);
 
 // What the replay saw of the run; the statistical tests of the generator traces use it.
 struct traceStatistics {
