@@ -1,7 +1,10 @@
 #include "backoff_quiz.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "float_text.h"
 #include "line_notes.h"
@@ -13,22 +16,46 @@
 namespace exercises {
 namespace {
 
+// The tab stops of a terminal, where the trace is read: its lines are shown as they stand there.
+constexpr std::size_t terminalTabWidth = 8;
+
 // The lines of the feedback: each line of the trace up to the first success, and after a line
-// that records a decision a tab, "# " and its note, as backoff-explain prints them.
+// that records a decision "# " and its note, as backoff-explain prints them; without tabs, and
+// the notes in one column two blanks after the longest line with a note, whatever the width of
+// its slots.
 class firstLinesExplained : public traceCheck::explanationSink {
  public:
   void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override {
     if (done) return;
-    text.append(line.text);
-    if (note.kind != traceCheck::noteKind::none)
-      text.append("\t# ").append(traceCheck::noteText(note));
-    text += '\n';
+    lines.push_back(
+        {tabsExpanded(line.text, terminalTabWidth),
+         note.kind == traceCheck::noteKind::none ? std::string() : traceCheck::noteText(note)});
     done = note.kind == traceCheck::noteKind::success;
   }
 
-  std::string text;
+  std::string text() const {
+    std::size_t noteColumn = 0;
+    for (const explainedLine& each : lines) {
+      if (!each.note.empty()) noteColumn = std::max(noteColumn, each.text.size());
+    }
+    noteColumn += 2;
+    std::string out;
+    for (const explainedLine& each : lines) {
+      out += each.text;
+      if (!each.note.empty()) {
+        out.append(noteColumn - each.text.size(), ' ').append("# ").append(each.note);
+      }
+      out += '\n';
+    }
+    return out;
+  }
 
  private:
+  struct explainedLine {
+    std::string text;
+    std::string note;
+  };
+  std::vector<explainedLine> lines;
   bool done = false;
 };
 
@@ -46,7 +73,7 @@ std::string explainedFirstLines(const backoffVariant& variant) {
                            std::to_string(replayed.fault->line) + ": " +
                            traceCheck::faultMessage(*replayed.fault));
   }
-  return sink.text;
+  return sink.text();
 }
 
 std::string numbersListed(const std::vector<int32_t>& numbers) {
@@ -125,8 +152,8 @@ std::string backoffQuestion(std::string_view name, const backoffVariant& variant
       exactAnswer(variant.pt1cSuccess.slot) +
       ".</p>\n"
       "<p>Type a time with a point as the decimal separator: 204.8, not 204,8.</p>\n";
-  const std::string feedback = "<p>The first lines of pt1b-solver's trace, explained:</p>\n<pre>" +
-                               htmlEscaped(explainedFirstLines(variant)) + "</pre>\n";
+  const std::string feedback = "<p>The first lines of pt1b-solver's trace, explained:</p>\n" +
+                               preformatted(explainedFirstLines(variant));
   return clozeQuestion(name, html, feedback);
 }
 

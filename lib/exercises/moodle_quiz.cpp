@@ -63,6 +63,27 @@ std::string htmlEscaped(std::string_view text) {
   return out;
 }
 
+std::string tabsExpanded(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c == '\t') {
+      const std::size_t blanks = width - column % width;
+      out.append(blanks, ' ');
+      column += blanks;
+      continue;
+    }
+    out += c;
+    column = c == '\n' ? 0 : column + 1;
+  }
+  return out;
+}
+
+std::string preformatted(std::string_view text) {
+  return "<pre style=\"max-width: 100%; overflow-x: auto; white-space: pre\">" + htmlEscaped(text) +
+         "</pre>\n";
+}
+
 std::string numericalAnswer(std::string_view value, std::string_view tolerance) {
   return "{1:NUMERICAL:=" + std::string(value) + ":" + std::string(tolerance) + "}";
 }

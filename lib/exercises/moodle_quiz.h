@@ -2,6 +2,7 @@
 // variant whose text (HTML in a CDATA section) holds the embedded answers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ std::string cdata(std::string_view text);
 
 // Text with &, < and > escaped for HTML.
 std::string htmlEscaped(std::string_view text);
+
+// The text with each tab replaced by the blanks up to the next tab stop, one every width
+// columns. A browser sets tabs every 8 columns, whatever the text was aligned for, so the
+// feedback's preformatted text holds no tab.
+std::string tabsExpanded(std::string_view text, std::size_t width);
+
+// The text (without tabs) as the feedback's preformatted box: escaped, and scrolled sideways
+// within the box rather than widening the page on a narrow screen.
+std::string preformatted(std::string_view text);
 
 // An embedded numerical answer worth one mark: {1:NUMERICAL:=value:tolerance}.
 std::string numericalAnswer(std::string_view value, std::string_view tolerance);

@@ -116,8 +116,10 @@ std::string rttQuestion(std::string_view name, const rttVariant& variant,
             cell(timeoutAnswer(row, real[i])) + "</tr>\n";
   }
   html += "</table>\n";
-  const std::string feedback = "<p>The table as rtt-table writes it:</p>\n<pre>" +
-                               htmlEscaped(rttTableText(variant)) + "</pre>\n";
+  // rtt-table aligns its columns with tabs every 4 columns.
+  constexpr std::size_t tableTabWidth = 4;
+  const std::string feedback = "<p>The table as rtt-table writes it:</p>\n" +
+                               preformatted(tabsExpanded(rttTableText(variant), tableTabWidth));
   return clozeQuestion(name, html, feedback);
 }
 

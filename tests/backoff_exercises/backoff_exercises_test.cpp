@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expected_trace.h"
@@ -336,7 +337,41 @@ TEST_F(backoffSet, QuizIsWellFormedAndItsAnswersAreTheAnswersFile) {
   }
 }
 
-// The feedback is backoff-explain's output on the variant's trace up to the first success.
+// A line as a terminal shows it: each tab as the blanks up to the next multiple of 8 columns.
+std::string asOnATerminal(const std::string& line) {
+  std::string shown;
+  for (const char c : line) {
+    if (c == '\t') {
+      shown.append(8 - shown.size() % 8, ' ');
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// backoff-explain's lines laid out for a browser: without tabs, and the notes in one column
+// two blanks after the longest line that has one.
+std::string laidOutForABrowser(const std::string& explained) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::size_t column = 0;
+  for (const std::string& line : harness::linesOf(explained)) {
+    const std::size_t note = line.find("\t# ");
+    lines.emplace_back(asOnATerminal(line.substr(0, note)),
+                       note == std::string::npos ? "" : line.substr(note + 3));
+    if (note != std::string::npos) column = std::max(column, lines.back().first.size() + 2);
+  }
+  std::string text;
+  for (const auto& [shown, note] : lines) {
+    text += shown;
+    if (!note.empty()) text += std::string(column - shown.size(), ' ') + "# " + note;
+    text += '\n';
+  }
+  return text;
+}
+
+// The feedback is backoff-explain's output on the variant's trace up to the first success,
+// laid out for a browser: no tab, the notes lined up, in a box that scrolls sideways.
 TEST_F(backoffSet, FeedbackIsWhatBackoffExplainWrites) {
   const auto rows = answerRows(directory->read("set/answers.tsv"));
   int question = 2;
@@ -354,8 +389,11 @@ TEST_F(backoffSet, FeedbackIsWhatBackoffExplainWrites) {
     const std::size_t success = explained.out.find("Success!");
     ASSERT_NE(success, std::string::npos);
     const std::string firstLines = explained.out.substr(0, explained.out.find('\n', success) + 1);
-    EXPECT_NE(feedback.find("<pre>" + htmlEscaped(firstLines) + "</pre>"), std::string::npos)
+    EXPECT_NE(feedback.find("<pre style=\"max-width: 100%; overflow-x: auto; white-space: pre\">" +
+                            htmlEscaped(laidOutForABrowser(firstLines)) + "</pre>"),
+              std::string::npos)
         << feedback;
+    EXPECT_EQ(feedback.find('\t'), std::string::npos);
   }
 }
 

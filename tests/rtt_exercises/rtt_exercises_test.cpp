@@ -259,6 +259,36 @@ std::string withFourDecimals(int64_t units) {
 // written another way that rtt-explain takes as right (a tie written the other way, as 1.2762
 // for the 1.27625 of variant 001 of --seed 7 --samples 4): each Timeout typed with four
 // decimals, in a window around the answer.
+// The feedback is the variant's table as rtt-table writes it, its tabs set every 4 columns as
+// the table is aligned for (a browser sets them every 8), in a box that scrolls sideways: row
+// 0's values stand under their headings.
+TEST(RttExercises, FeedbackIsTheTableWithoutTabs) {
+  harness::scratchDirectory directory;
+  const harness::runResult made = harness::runIn(
+      directory, rttExercises, {"--count", "2", "--seed", "8", "--moodle", "quiz.xml", "set"});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  for (const char* variant : {"001", "002"}) {
+    const std::string at = "/quiz/question[" + std::to_string(std::stoi(variant) + 1) + "]";
+    const std::string feedback = xpath(directory, "string(" + at + "/generalfeedback/text)");
+    std::string table;
+    for (const char c : directory.read("set/" + std::string(variant) + "/table.txt")) {
+      const std::size_t column = table.size() - (table.rfind('\n') + 1);
+      table += c == '\t' ? std::string(4 - column % 4, ' ') : std::string(1, c);
+    }
+    EXPECT_EQ(feedback.find('\t'), std::string::npos);
+    EXPECT_NE(feedback.find("<pre style=\"max-width: 100%; overflow-x: auto; white-space: pre\">" +
+                            table + "</pre>"),
+              std::string::npos)
+        << feedback;
+    const std::vector<std::string> lines = harness::linesOf(table);
+    // Row 0: "0", "-", then its EstimatedRTT, which stands under its heading.
+    const std::size_t estimate = lines[1].find_first_of("0123456789", lines[1].find('-'));
+    const std::size_t heading = lines[0].find("EstimatedRTT");
+    EXPECT_GE(estimate, heading);
+    EXPECT_LE(lines[1].find(' ', estimate), heading + std::string("EstimatedRTT").size());
+  }
+}
+
 TEST(RttExercises, QuizTimeoutsAreWhatRttExplainTakes) {
   harness::scratchDirectory directory;
   const harness::runResult made = harness::runIn(
