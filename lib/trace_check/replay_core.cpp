@@ -88,9 +88,12 @@ traceLine lineAtTraceEnd(replay& run, const dueLine& due, bool cutAllowedAfter) 
   return {"", true, false, endLine::supplied};
 }
 
-// A whole line that holds nothing as written: blanks, tabs or a CR at most.
+// A whole line that holds nothing as written: blanks, tabs or a CR at most, and before the
+// first line a byte-order mark.
 bool isEmptyAsWritten(replay& run, const traceLine& line) {
-  return !line.tooLong && asWritten(line.text, textPart::wholeLine, run.foundRoom).empty();
+  const std::string_view text =
+      run.lineNumber == 0 ? lines::withoutByteOrderMark(line.text) : line.text;
+  return !line.tooLong && asWritten(text, textPart::wholeLine, run.foundRoom).empty();
 }
 
 // The next line, looked at but not taken, as a message shows it.
@@ -269,6 +272,10 @@ void expectEndOfTrace(replay& run, std::string_view why) {
   run.hasNext = false;
   if (!atTraceEnd(run)) faultAt(run.lineNumber + 1, end, found);
   ++run.lineNumber;
+  if (run.lineNumber == 1) {
+    run.byteOrderMark = emptyLine.starts_with(lines::byteOrderMark);
+    run.firstLineAsItCame = emptyLine;
+  }
   run.emptyLineAfterEnd = run.lineNumber;
   explainLine(run, taken, run.none);
 }
