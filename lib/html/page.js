@@ -184,6 +184,16 @@
     return step.dataset.words + summary + '; ' + verdict + '.';
   }
 
+  // A page inside another opened from file:// (the workbench's view) may not write its
+  // history: it keeps its step without the fragment.
+  function nameInFragment(step) {
+    try {
+      history.replaceState(null, '', '#' + name + '=' + step.dataset.step);
+    } catch {
+      // the step is shown all the same
+    }
+  }
+
   function show(index, announce) {
     shown = Math.max(0, Math.min(steps.length - 1, index));
     const step = steps[shown];
@@ -196,7 +206,7 @@
     slider.setAttribute('aria-valuetext', step.dataset.words);
     placeMark(step);
     if (announce) announcement.textContent = announcementOf(step);
-    history.replaceState(null, '', '#' + name + '=' + step.dataset.step);
+    nameInFragment(step);
     placeJump();
   }
 
