@@ -11,11 +11,9 @@
 //   and in which order, is as natively; only later. A pipe's one failure, a reader gone, ends
 //   the run by SIGPIPE whenever it is met. Into a file or a device each write goes out as it
 //   is made, so that a failure (a full disk, /dev/full) reaches the program at that write.
-// - A standard stream that was closed when node started (`<&-`) stays closed: node opens
-//   /dev/null in its place for reading and writing, which a shell's `<` or `>` never gives
-//   (only `<>/dev/null` does, which is taken as closed too).
 // - A write into a pipe whose reader has gone ends the run by SIGPIPE, as natively, in place
 //   of a write error.
+// - A name with a part longer than 255 bytes is too long, as natively, not cut to 255 bytes.
 // - Whether a file may be read or written is asked of the system (root may write a read-only
 //   file), not worked out from its mode bits.
 // emscripten puts this file before the module's code (--pre-js); FS is the module's.
@@ -24,8 +22,6 @@
 (function () {
   const fs = require('fs');
   const tty = require('tty');
-  const accessMode = 0o3;
-  const readAndWrite = 0o2;
   const nullDevice = fs.statSync('/dev/null').rdev;
 
   function isStream(fd) {
@@ -42,18 +38,6 @@
       const stat = fs.fstatSync(fd);
       return stat.isFIFO() || stat.isSocket() || (stat.isCharacterDevice() &&
         stat.rdev === nullDevice);
-    } catch {
-      return false;
-    }
-  }
-
-  // Node opened this standard stream itself: the one it was given was closed.
-  function openedByNode(fd) {
-    try {
-      if (fs.fstatSync(fd).rdev !== nullDevice) return false;
-      const info = fs.readFileSync('/proc/self/fdinfo/' + fd, 'utf8');
-      const flags = /^flags:\s*([0-7]+)$/m.exec(info);
-      return flags !== null && (parseInt(flags[1], 8) & accessMode) === readAndWrite;
     } catch {
       return false;
     }
@@ -121,17 +105,20 @@
       return close.call(this, stream, ...rest);
     };
     const open = FS.open;
+    const nameTooLong = 37;  // ENAMETOOLONG, in the module's numbers
+    const longestPart = 255;
     FS.open = function (...args) {
+      const name = args[0];
+      if (typeof name === 'string' &&
+        name.split('/').some((part) => Buffer.byteLength(part) > longestPart)) {
+        throw new FS.ErrnoError(nameTooLong);
+      }
       const stream = open.apply(this, args);
       if (stream && stream.nfd !== undefined && isStream(stream.nfd)) stream.seekable = false;
       return stream;
     };
     for (const fd of [0, 1, 2]) {
-      if (openedByNode(fd)) {
-        FS.closeStream(fd);
-      } else if (FS.streams[fd]) {
-        FS.streams[fd].tty = tty.isatty(fd);
-      }
+      if (FS.streams[fd]) FS.streams[fd].tty = tty.isatty(fd);
     }
     block.on = FS.streams[1] !== undefined && gathers(1);
     const permissions = FS.nodePermissions;

@@ -158,7 +158,8 @@ std::string swatchRules(const stepPage& page) {
     const std::string fill = isColour(entry.fill) ? "background:" + entry.fill + ";" : "";
     const std::string letter = isColour(entry.letterColour) ? "color:" + entry.letterColour : "";
     if (fill.empty() && letter.empty()) continue;
-    rules += ".key .fill-" + std::to_string(i) + "{" + fill + letter + "}\n";
+    rules.append(".key .fill-").append(std::to_string(i)).append("{");
+    rules.append(fill).append(letter).append("}\n");
   }
   return rules;
 }
