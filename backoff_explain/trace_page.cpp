@@ -1,5 +1,6 @@
 #include "trace_page.h"
 
+#include <tuple>
 #include <utility>
 
 #include "line_notes.h"
@@ -44,21 +45,23 @@ std::string faultShown(const traceCheck::traceFault& fault, commandLine::showLev
   return "the first wrong line";
 }
 
-std::string verdictOf(const pageContext& context, int64_t step, commandLine::showLevel show) {
+// The verdict at each level, and what only the screen shows: where the page opens, how to step.
+std::pair<std::string, std::string> verdictOf(const pageContext& context, int64_t step,
+                                              commandLine::showLevel show) {
   if (context.fault == nullptr) {
-    return "Every line follows the rules of the program. Step through the slots with the "
-           "buttons, the slider or the arrow keys.";
+    return {"Every line follows the rules of the program.",
+            "Step through the slots with the buttons, the slider or the arrow keys."};
   }
-  const std::string wrong =
-      "Line " + std::to_string(context.fault->line) + " is wrong, in slot " + std::to_string(step);
+  const std::string wrong = "Line " + std::to_string(context.fault->line) +
+                            " is wrong, in slot " + std::to_string(step) + ".";
   switch (show) {
     case commandLine::showLevel::full:
-      return wrong + ": the page opens there, and the wrong line shows the line due and why.";
+      return {wrong, "The page opens there, and the wrong line shows the line due and why."};
     case commandLine::showLevel::hints:
-      return wrong + ": the page opens there, and the wrong line shows the rule it breaks.";
+      return {wrong, "The page opens there, and the wrong line shows the rule it breaks."};
     case commandLine::showLevel::verdict: break;
   }
-  return wrong + ".";
+  return {wrong, ""};
 }
 
 constexpr std::string_view legend =
@@ -74,12 +77,19 @@ constexpr std::string_view printing =
     "fewer slots, write the page again with --slots FIRST-LAST, as in";
 constexpr std::string_view printingCommand = "backoff-explain --html --slots 20-40 PROGRAM TRACE";
 
-// The chart's legend as the page's key, with the current mark.
-std::vector<html::keyEntry> keyOf(const chart::chartSlots& slots) {
+// What the chart's "?" means on a page whose check stopped at a wrong line: the trace goes on,
+// but the page draws the slot only as far as the check went.
+constexpr std::string_view checkStopsHere = "the check stops at the wrong line, within this slot";
+
+// The chart's legend as the page's key, with the current mark; checkStopped: the chart's last
+// slot is cut where the check stopped, not where the trace does.
+std::vector<html::keyEntry> keyOf(const chart::chartSlots& slots, bool checkStopped) {
   std::vector<html::keyEntry> key;
   for (const chart::legendEntry& entry : chart::legendOf(slots)) {
+    const bool cut = entry.letter == "?";
     key.push_back({"cell", std::string(entry.fill), std::string(entry.letter),
-                   std::string(entry.letterColour), std::string(entry.meaning)});
+                   std::string(entry.letterColour),
+                   cut && checkStopped ? std::string(checkStopsHere) : std::string(entry.meaning)});
   }
   key.push_back({"arc", "", "b=2", "", "a backoff of 2 slots: the arc goes to the next attempt"});
   key.push_back({"frame", "", "", "", "the current slot"});
@@ -96,7 +106,7 @@ std::string stationList(const std::vector<int>& stations) {
 }
 
 // What happens in a slot, as the chart draws it.
-std::string slotSummary(const chart::slotRecord& record, int stations) {
+std::string slotSummary(const chart::slotRecord& record, int stations, bool checkStopped) {
   std::vector<int> collided;
   std::vector<int> succeeded;
   for (int station = 0; station < stations; ++station) {
@@ -111,7 +121,9 @@ std::string slotSummary(const chart::slotRecord& record, int stations) {
   } else if (!succeeded.empty()) {
     text = "station " + stationList(succeeded) + " sends alone, a success";
   }
-  return record.cut ? text + "; the trace stops within the slot" : text;
+  if (!record.cut) return text;
+  return text + (checkStopped ? "; " + std::string(checkStopsHere)
+                              : std::string("; the trace stops within the slot"));
 }
 
 }  // namespace
@@ -174,9 +186,11 @@ std::string tracePage(pageLines& page, const pageContext& context) {
   if (!page.steps.empty() && page.steps.front().number < window.first) {
     page.steps.erase(page.steps.begin());
   }
+  // A wrong line stops the check, and with it the chart, within its slot.
+  const bool checkStopped = context.fault != nullptr && context.fault->line <= context.linesTaken;
   if (context.fault != nullptr) {
     html::pageStep& step = faultStep(page);
-    const bool onALine = context.fault->line <= context.linesTaken;
+    const bool onALine = checkStopped;
     step.lines.push_back({onALine ? shownText(context.lastLine) : "(the trace ends here)",
                           {},
                           true,
@@ -199,14 +213,14 @@ std::string tracePage(pageLines& page, const pageContext& context) {
     }
     shown.pictureName = std::move(drawn.caption);
     shown.nameShown = true;
-    shown.key = keyOf(slots);
+    shown.key = keyOf(slots, checkStopped);
     for (html::pageStep& step : page.steps) {
       const int64_t column = step.number - slots.slots.front().slot;
       if (column >= 0 && column < static_cast<int64_t>(drawn.columns.size())) {
         const auto at = static_cast<std::size_t>(column);
         const chart::columnBox& box = drawn.columns[at];
         step.box = html::stepMark{box.x, box.y, box.width, box.height};
-        step.summary = slotSummary(slots.slots[at], slots.stations);
+        step.summary = slotSummary(slots.slots[at], slots.stations, checkStopped);
       }
     }
   }
@@ -217,7 +231,8 @@ std::string tracePage(pageLines& page, const pageContext& context) {
   shown.printingCommand = std::string(printingCommand);
   shown.wrong = context.fault != nullptr;
   shown.faultStep = page.steps.back().number;
-  shown.verdict = verdictOf(context, shown.faultStep, page.show);
+  std::tie(shown.verdict, shown.verdictOnScreen) =
+      verdictOf(context, shown.faultStep, page.show);
   shown.steps = std::move(page.steps);
   return html::pageText(shown);
 }

@@ -199,11 +199,11 @@ std::string tablePage::page(const std::string& title) {
   shown.wrong = wrong;
   shown.faultStep = faultStep;
   if (steps.empty()) steps.push_back({0, std::nullopt, {}, {}});
-  shown.verdict = wrong ? "Row " + std::to_string(faultStep) +
-                              " has a wrong cell: the page opens there, and the row shows the "
-                              "value due."
-                        : "Every cell is right. Step through the rows with the buttons, the "
-                          "slider or the arrow keys.";
+  shown.verdict =
+      wrong ? "Row " + std::to_string(faultStep) + " has a wrong cell." : "Every cell is right.";
+  shown.verdictOnScreen = wrong ? "The page opens there, and the row shows the value due."
+                                : "Step through the rows with the buttons, the slider or the "
+                                  "arrow keys.";
   shown.steps = std::move(steps);
   return html::pageText(shown);
 }

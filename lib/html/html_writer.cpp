@@ -1,7 +1,12 @@
 #include "html_writer.h"
 
+#include "content_policy.h"
+
 namespace html {
 namespace {
+
+// What stands between <style> or <script> and its end tag, and so what its hash is of.
+std::string inlineText(std::string_view content) { return "\n" + std::string(content); }
 
 void appendAttributes(document& out, attributes list) {
   for (const attribute& each : list) {
@@ -18,17 +23,21 @@ void startTag(document& out, std::string_view name, attributes list) {
 
 }  // namespace
 
-void startPage(document& out, std::string_view title, std::string_view style, attributes body) {
+void startPage(document& out, std::string_view title, std::string_view style,
+               std::string_view script, attributes body) {
   out.text += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  empty(out, "meta",
+        {{"http-equiv", "Content-Security-Policy"},
+         {"content", contentPolicy(inlineText(script), inlineText(style))}});
   out.text += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   textElement(out, "title", {}, title);
-  out.text.append("<style>\n").append(style).append("</style>\n</head>\n");
+  out.text.append("<style>").append(inlineText(style)).append("</style>\n</head>\n");
   startTag(out, "body", body);
   out.text += "\n";
 }
 
 void endPage(document& out, std::string_view script) {
-  out.text.append("<script>\n").append(script).append("</script>\n</body>\n</html>\n");
+  out.text.append("<script>").append(inlineText(script)).append("</script>\n</body>\n</html>\n");
 }
 
 void open(document& out, std::string_view name, attributes list) {

@@ -20,9 +20,11 @@ struct document {
   std::string text;
 };
 
-// The doctype, <html lang="en"> and the head with its title and inline style, then <body>
-// with the given attributes.
-void startPage(document& out, std::string_view title, std::string_view style, attributes body);
+// The doctype, <html lang="en"> and the head with its Content-Security-Policy, which allows
+// the page's own style and script by their hashes and nothing else, its title and inline
+// style, then <body> with the given attributes. endPage must be given the same script.
+void startPage(document& out, std::string_view title, std::string_view style,
+               std::string_view script, attributes body);
 
 // The inline script, then closes the body and the page.
 void endPage(document& out, std::string_view script);

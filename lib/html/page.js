@@ -75,6 +75,25 @@
     keepInView(shapes);
   }
 
+  // The picture's first block whole in the box, the channel's row and the senders' with the
+  // stations': where the box is lower than the block, the canvas is drawn smaller, down to
+  // smallestFit of its size, and scrolls below that. --picture-zoom is the style sheet's
+  // size for the screen; print has its own.
+  const smallestFit = 0.6;
+  const scrollbarRoom = 18;
+
+  function fitPicture() {
+    if (!canvas) return;
+    canvas.style.removeProperty('--fit');
+    const part = canvas.querySelector('.part');
+    const room = parseFloat(window.getComputedStyle(box).maxHeight) - scrollbarRoom;
+    if (!part || !(room > 0)) return;
+    const zoom = parseFloat(window.getComputedStyle(canvas).getPropertyValue('--picture-zoom')) || 1;
+    const height = part.getBoundingClientRect().height;
+    if (height <= room) return;
+    canvas.style.setProperty('--fit', String(Math.max(smallestFit, room / height) * zoom));
+  }
+
   // How far to scroll so that the stretch from start to end is within the view: none when it
   // is, else so far that it shows with lead before it in the direction of the scroll, or
   // before its start whichever way when fromStart (the stretch's start, when it is longer than
@@ -165,6 +184,16 @@
     return step.dataset.words + summary + '; ' + verdict + '.';
   }
 
+  // A page inside another opened from file:// (the workbench's view) may not write its
+  // history: it keeps its step without the fragment.
+  function nameInFragment(step) {
+    try {
+      history.replaceState(null, '', '#' + name + '=' + step.dataset.step);
+    } catch {
+      // the step is shown all the same
+    }
+  }
+
   function show(index, announce) {
     shown = Math.max(0, Math.min(steps.length - 1, index));
     const step = steps[shown];
@@ -173,23 +202,28 @@
     current.replaceChildren(...Array.from(lines.childNodes, (node) => node.cloneNode(true)));
     heading.textContent = step.dataset.words;
     words.textContent = step.dataset.words;
-    slider.value = String(shown);
+    slider.value = step.dataset.step;
     slider.setAttribute('aria-valuetext', step.dataset.words);
     placeMark(step);
     if (announce) announcement.textContent = announcementOf(step);
-    history.replaceState(null, '', '#' + name + '=' + step.dataset.step);
+    nameInFragment(step);
     placeJump();
   }
 
   document.getElementById('previous').addEventListener('click', () => show(shown - 1, true));
   document.getElementById('next').addEventListener('click', () => show(shown + 1, true));
-  slider.addEventListener('input', () => show(Number(slider.value), true));
+  // The slider's value is a step's number; between two steps it stands for the one before.
+  slider.addEventListener('input', () => show(indexOf(Number(slider.value)), true));
   window.addEventListener('hashchange', () => {
     const index = fragmentStep();
     if (index >= 0) show(index, index !== shown);
   });
   window.addEventListener('scroll', placeJumpSoon, { passive: true });
-  window.addEventListener('resize', placeJumpSoon);
+  window.addEventListener('resize', () => {
+    fitPicture();
+    placeMark(steps[shown]);
+    placeJumpSoon();
+  });
   document.addEventListener('keydown', (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     const moves = {
@@ -207,5 +241,6 @@
   // A wrong trace or table opens at its fault; otherwise at the fragment's step, or the first.
   const opening = body.dataset.fault !== undefined ? indexOf(Number(body.dataset.fault)) : -1;
   const fromFragment = fragmentStep();
+  fitPicture();
   show(opening >= 0 ? opening : fromFragment >= 0 ? fromFragment : 0, false);
 })();

@@ -71,21 +71,22 @@ void stepButton(document& out, std::string_view id, std::string_view arrow, std:
   close(out, "button");
 }
 
-// The slider counts the steps from 0, whatever their numbers. The button "to-lines", hidden
-// until the script finds the step's lines or the picture off the screen, takes the reader
-// there.
-void controls(document& out, const stepPage& page, std::size_t openingAt) {
-  const pageStep& opening = page.steps[openingAt];
+// The slider's value is the step's number, so that an engine that reads no aria-valuetext
+// (Chromium's, on a native range input) still says the slot or row; its name is the words of
+// the step shown ("slot 11 of 10 to 25"), in both engines' accessibility trees. The button
+// "to-lines", hidden until the script finds the step's lines or the picture off the screen,
+// takes the reader there.
+void controls(document& out, const stepPage& page, const pageStep& opening) {
   open(out, "nav", {{"class", "controls"}, {"aria-label", "steps"}});
   stepButton(out, "previous", "\u25C0", " Previous", true);
   empty(out, "input",
         {{"id", "step-slider"},
          {"type", "range"},
-         {"min", "0"},
-         {"max", number(static_cast<int64_t>(page.steps.size()) - 1)},
+         {"min", number(page.steps.front().number)},
+         {"max", number(page.steps.back().number)},
          {"step", "1"},
-         {"value", number(static_cast<int64_t>(openingAt))},
-         {"aria-label", page.stepName},
+         {"value", number(opening.number)},
+         {"aria-labelledby", "step-words"},
          {"aria-valuetext", stepWords(page, opening)}});
   stepButton(out, "next", "\u25B6", "Next ", false);
   textElement(out, "span", {{"id", "step-words"}, {"class", "step-words"}},
@@ -141,14 +142,34 @@ void picture(document& out, const stepPage& page) {
   close(out, "figure");
 }
 
-void keyItem(document& out, const keyEntry& entry) {
+// A colour of the key as the page's style sheet takes it: "#" and hexadecimal digits, or
+// nothing.
+bool isColour(std::string_view colour) {
+  return colour.size() > 1 && colour.front() == '#' &&
+         colour.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string_view::npos;
+}
+
+// The swatches' colours as rules of the page's style sheet, .fill-N for the key's Nth entry:
+// the policy allows no style attribute.
+std::string swatchRules(const stepPage& page) {
+  std::string rules;
+  for (std::size_t i = 0; i < page.key.size(); ++i) {
+    const keyEntry& entry = page.key[i];
+    const std::string fill = isColour(entry.fill) ? "background:" + entry.fill + ";" : "";
+    const std::string letter = isColour(entry.letterColour) ? "color:" + entry.letterColour : "";
+    if (fill.empty() && letter.empty()) continue;
+    rules.append(".key .fill-").append(std::to_string(i)).append("{");
+    rules.append(fill).append(letter).append("}\n");
+  }
+  return rules;
+}
+
+void keyItem(document& out, const keyEntry& entry, std::size_t index) {
   open(out, "li", {});
-  const std::string style = (entry.fill.empty() ? "" : "background:" + entry.fill + ";") +
-                            (entry.letterColour.empty() ? "" : "color:" + entry.letterColour + ";");
-  out.text += "<span class=\"swatch swatch-" + escaped(entry.shape) + "\"";
-  if (!style.empty()) out.text += " style=\"" + escaped(style) + "\"";
-  out.text += ">" + escaped(entry.letter) + "</span> ";
-  text(out, entry.meaning);
+  inlineElement(out, "span",
+                {{"class", "swatch swatch-" + entry.shape + " fill-" + std::to_string(index)}},
+                entry.letter);
+  text(out, " " + entry.meaning);
   out.text += "\n";
   close(out, "li");
 }
@@ -157,7 +178,7 @@ void key(document& out, const stepPage& page) {
   open(out, "section", {{"class", "key"}, {"aria-label", "key"}});
   if (!page.key.empty()) {
     open(out, "ul", {{"class", "key-entries"}});
-    for (const keyEntry& entry : page.key) keyItem(out, entry);
+    for (std::size_t i = 0; i < page.key.size(); ++i) keyItem(out, page.key[i], i);
     close(out, "ul");
   }
   textElement(out, "p", {{"class", "legend"}}, page.legend);
@@ -190,17 +211,23 @@ std::string pageText(const stepPage& page) {
   const std::size_t openingAt = openingIndex(page);
   const pageStep& opening = page.steps[openingAt];
   document out;
-  startPage(out, page.title, pageStyle,
+  const std::string style = std::string(pageStyle) + swatchRules(page);
+  startPage(out, page.title, style, pageScript,
             {{"data-step", number(opening.number)},
              {"data-step-name", page.stepName},
              {"data-mark", page.markAttribute},
              {"data-fault", page.wrong ? number(page.faultStep) : ""}});
   open(out, "header", {});
   textElement(out, "h1", {}, page.title);
-  textElement(out, "p", {{"class", page.wrong ? "verdict wrong" : "verdict right"}}, page.verdict);
+  out.text += page.wrong ? "<p class=\"verdict wrong\">" : "<p class=\"verdict right\">";
+  text(out, page.verdict);
+  if (!page.verdictOnScreen.empty()) {
+    inlineElement(out, "span", {{"class", "on-screen"}}, " " + page.verdictOnScreen);
+  }
+  out.text += "</p>\n";
   faultLines(out, page, opening);
   close(out, "header");
-  controls(out, page, openingAt);
+  controls(out, page, opening);
   open(out, "main", {});
   if (!page.picture.empty()) picture(out, page);
   open(out, "section",

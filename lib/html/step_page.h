@@ -73,7 +73,8 @@ struct stepPage {
   std::string legend;           // what the page adds to the key
   std::string printing;         // what printing the page gives
   std::string printingCommand;  // after it, a command that prints less; may be empty
-  std::string verdict;          // at the top: the check's result in words
+  std::string verdict;          // at the top: the check's result in words, on screen and paper
+  std::string verdictOnScreen;  // after it, what holds only on screen ("the page opens there")
   bool wrong;                   // the check found a fault: the page opens at faultStep
   int64_t faultStep;
   std::vector<pageStep> steps;  // in order; at least one

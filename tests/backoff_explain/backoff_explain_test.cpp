@@ -1569,6 +1569,9 @@ TEST(ExplainPage, RightTraceGivesEverySlotAndTheChart) {
   for (const char* fetching : {"<link", " src=", " href=", "@import", "@font-face"}) {
     EXPECT_EQ(run.page.out.find(fetching), std::string::npos) << fetching;
   }
+  // Its policy allows no style attribute, and it has none.
+  EXPECT_NE(run.page.out.find("<meta http-equiv=\"Content-Security-Policy\""), std::string::npos);
+  EXPECT_EQ(run.page.out.find(" style=\""), std::string::npos);
   // The same input gives the same bytes.
   EXPECT_EQ(explainBothWays(workedExampleTrace(), {}).page.out, run.page.out);
 }
@@ -1588,6 +1591,13 @@ TEST(ExplainPage, WrongTraceOpensAtItsFaultWithTheSameMessage) {
   EXPECT_NE(run.page.out.find("Line 18 is wrong, in slot 2"), std::string::npos);
   EXPECT_NE(run.page.out.find("wrong: due &quot;\\tStation 0: backing off to slot 6"),
             std::string::npos);
+  // What holds only on screen is marked so; the trace goes on, so the key's "?" is where the
+  // check stops, not where the trace does.
+  EXPECT_NE(run.page.out.find("<span class=\"on-screen\"> The page opens there"),
+            std::string::npos);
+  EXPECT_NE(run.page.out.find("the check stops at the wrong line, within this slot"),
+            std::string::npos);
+  EXPECT_EQ(run.page.out.find("cut: the trace stops within this slot"), std::string::npos);
 }
 
 TEST(ExplainPage, WindowShowsItsSlotsAndChecksThoseBefore) {

@@ -14,7 +14,9 @@ const path = require('node:path');
 const { launchBrowsers, openPage, sizes } = require('./page_driver.js');
 const { checkEverywhere } = require('./page_table.js');
 const { readState } = require('./walk.js');
-const { checkFirstPage, checkPrintedTrace } = require('./print_check.js');
+const { checkFirstPage, checkPrintedTrace, pageText } = require('./print_check.js');
+const { checkSliderWords } = require('./slider_words.js');
+const { injectedLine, checkPolicyHolds } = require('./policy_check.js');
 
 const [binDir, sourceDir, workDir] = process.argv.slice(2);
 const bin = (name) => path.join(binDir, name);
@@ -23,6 +25,7 @@ fs.rmSync(workDir, { recursive: true, force: true });
 fs.mkdirSync(workDir, { recursive: true });
 fs.copyFileSync(path.join(sourceDir, 'tests/golden/pt1b/worked-example.txt'), numbersFile);
 const laptop = sizes.find((size) => size.name === 'laptop');
+const oldProjector = sizes.find((size) => size.name === 'old-projector');
 
 function run(program, args, input) {
   return spawnSync(bin(program), args, { cwd: workDir, input, maxBuffer: 1 << 28 });
@@ -138,6 +141,69 @@ async function checkFragmentsOutside(browsers, file, facts, lines) {
   }
 }
 
+// The slider says the step shown in both engines' accessibility trees, as the page opens and
+// after a step by key.
+async function checkSliderInTrees(browsers, file, numbers) {
+  const words = (n) => 'slot ' + n + ' of ' + numbers[0] + ' to ' + numbers[numbers.length - 1];
+  for (const { name, browser } of browsers.filter((b) => !b.darkOnly)) {
+    const page = await openPage(browser, file, laptop);
+    await checkSliderWords(name, page, words(numbers[0]), numbers[0], file + ' in ' + name);
+    await page.focus('#step-slider');
+    await page.keyboard.press('ArrowRight');
+    await checkSliderWords(name, page, words(numbers[1]), numbers[1],
+      file + ' in ' + name + ', a slot on');
+    page.checkQuiet();
+    await page.close();
+  }
+}
+
+// On a 1024x768 projector the picture's box shows a block of the chart whole, its channel and
+// senders rows with the stations', and the first screen holds several of the step's lines
+// (all of them, for a step of fewer).
+const projectorLines = 6;
+
+async function checkOnProjector(browsers, file, label) {
+  for (const { name, browser } of browsers.filter((b) => !b.darkOnly)) {
+    const page = await openPage(browser, file, oldProjector);
+    const seen = await page.evaluate(() => {
+      const box = document.getElementById('picture');
+      const view = box.getBoundingClientRect();
+      const bottom = view.top + box.clientTop + box.clientHeight;
+      const rows = Array.from(box.querySelector('.labels').querySelectorAll('text'));
+      const senders = rows.find((e) => e.textContent === 'senders');
+      const channel = rows.find((e) => e.textContent === 'channel');
+      const lines = Array.from(document.querySelectorAll('#current .line'));
+      return {
+        sendersBottom: Math.round(senders.getBoundingClientRect().bottom),
+        channelBottom: Math.round(channel.getBoundingClientRect().bottom),
+        boxBottom: Math.round(bottom),
+        lines: lines.length,
+        onScreen: lines.filter((e) => e.getBoundingClientRect().top + 16 <= window.innerHeight)
+          .length,
+      };
+    });
+    const at = label + ' in ' + name + ' at 1024x768';
+    assert.ok(seen.channelBottom <= seen.boxBottom && seen.sendersBottom <= seen.boxBottom,
+      at + ': the box cuts the channel or senders row (' + JSON.stringify(seen) + ')');
+    assert.ok(seen.onScreen >= Math.min(projectorLines, seen.lines),
+      at + ': ' + seen.onScreen + ' of the step\'s lines on the first screen');
+    page.checkQuiet();
+    await page.close();
+  }
+}
+
+// The policy holds for a trace whose wrong line carries markup: written escaped, and with the
+// escaping undone by the test.
+async function checkInjectedLine(browsers) {
+  const right = fs.readFileSync(path.join(sourceDir, 'tests/golden/pt1b/worked-example.out'), 'latin1');
+  const hostile = Buffer.from(right.replace('\tStation 0: backing off to slot 6  collisions: 2',
+    injectedLine), 'latin1');
+  const { file, result } = writePage('injected-line', ['pt1b-solver'], hostile);
+  assert.equal(result.status, 1, 'the injected line is wrong');
+  assert.ok(!result.stdout.toString().includes('<script>document'), 'the line is written escaped');
+  await checkPolicyHolds(browsers, file, path.join(workDir, 'injected-unescaped.html'), laptop);
+}
+
 // A corrupted trace opens at its fault, whatever the fragment says, with the line due; on
 // paper the fault stands on page 1.
 async function checkWrongTrace(browsers) {
@@ -176,7 +242,14 @@ async function checkWrongTrace(browsers) {
     checkFirstPage(pages, { ...facts, fault: 'wrong: due "\\tStation 0: backing off to slot 6' },
       label);
     checkPrintedTrace(pages, { slots: facts.numbers, stations: facts.stations }, label);
+    // The trace goes on after its wrong line: the key's "?" is where the check stops.
+    const text = pages.map(pageText).join('\n').replace(/\s+/g, ' ');
+    assert.ok(!text.includes('the trace stops within this slot'), label + ': the key says the ' +
+      'trace stops');
+    assert.ok(text.includes('the check stops at the wrong line, within this slot'),
+      label + ': the key says where the check stops');
   }
+  await checkOnProjector(browsers, file, 'wrong-trace');
 }
 
 async function main() {
@@ -193,9 +266,14 @@ async function main() {
     const trace5 = path.join(workDir, 'trace5.out');
     execFileSync('sh', ['-c', '"$0" 2>/dev/null | head -n 3000 > trace5.out', bin('backoff-trace5')],
       { cwd: workDir });
-    await checkRightTrace(browsers, 'trace5-window', 'backoff-trace5', trace5, ['--slots=10-25']);
-    await checkRightTrace(browsers, 'trace5-lecture', 'backoff-trace5', trace5, ['--slots=0-80']);
+    const windowPage = await checkRightTrace(browsers, 'trace5-window', 'backoff-trace5', trace5,
+      ['--slots=10-25']);
+    await checkSliderInTrees(browsers, windowPage.file, windowPage.facts.numbers);
+    const lecture = await checkRightTrace(browsers, 'trace5-lecture', 'backoff-trace5', trace5,
+      ['--slots=0-80']);
+    await checkOnProjector(browsers, lecture.file, 'trace5-lecture');
     await checkWrongTrace(browsers);
+    await checkInjectedLine(browsers);
   } finally {
     await Promise.all(browsers.map(({ browser }) => browser.close()));
   }

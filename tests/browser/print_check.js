@@ -33,13 +33,21 @@ function wordsInside(pages, label) {
   });
 }
 
-// The top of the first page: the title, the verdict and, for a wrong page, the wrong line.
+// Words that hold only on screen, which paper must not say.
+const screenWords = ['the page opens there', 'The page opens there', 'Step through the'];
+
+// The top of the first page: the title, the verdict and, for a wrong page, the wrong line; and
+// nowhere the screen's words.
 function checkFirstPage(pages, { title, verdict, fault }, label) {
   assert.ok(pages.length > 0, label + ': a printed page');
   const first = pageText(pages[0]);
   assert.ok(first.includes(title), label + ': the title on page 1');
-  assert.ok(first.replace(/\s+/g, ' ').includes(verdict.slice(0, 40)),
+  assert.ok(first.replace(/\s+/g, ' ').includes(verdict.slice(0, 20)),
     label + ': the verdict on page 1');
+  const all = pages.map(pageText).join('\n').replace(/\s+/g, ' ');
+  for (const words of screenWords) {
+    assert.ok(!all.includes(words), label + ': paper says "' + words + '"');
+  }
   if (fault) {
     assert.ok(first.replace(/\s+/g, ' ').includes(fault), label + ': the fault on page 1');
   }
@@ -96,4 +104,4 @@ function checkPrintedTable(pages, { rows, ticks }, label) {
   }
 }
 
-module.exports = { checkFirstPage, checkPrintedTrace, checkPrintedTable };
+module.exports = { checkFirstPage, checkPrintedTrace, checkPrintedTable, pageText };

@@ -84,10 +84,11 @@ function actionsFor(numbers) {
     { key: 'ArrowRight' }, { click: '#previous' }, { key: 'Home' }, { key: 'ArrowLeft' },
     { click: '#next' }, { click: '#next' }, { sliderKey: 'ArrowRight' },
   ];
-  // Across the blocks of a long chart: the slider into each part of it, a step on by key.
+  // Across the blocks of a long chart: the slider (whose value is the step's number) into
+  // each part of it, a step on by key.
   for (const part of [15, Math.round(count * 0.3), Math.round(count * 0.55),
     Math.round(count * 0.8)]) {
-    if (part < last) actions.push({ slider: part }, { key: 'ArrowRight' });
+    if (part < last) actions.push({ slider: numbers[part] }, { key: 'ArrowRight' });
   }
   actions.push({ fragment: numbers[Math.floor(count / 2)] }, { fragment: 99999 },
     { key: 'Home' }, { fragment: numbers[last] + 1 }, { click: '#previous' });
@@ -105,7 +106,7 @@ function actionsFor(numbers) {
       if (action.key === 'ArrowLeft' || action.click === '#previous') return clamp(index - 1);
       if (action.key === 'Home') return 0;
       if (action.key === 'End') return last;
-      if (action.slider !== undefined) return clamp(action.slider);
+      if (action.slider !== undefined) return indexOf(action.slider);
       return indexOf(action.fragment);
     },
   }));
@@ -124,9 +125,9 @@ async function perform(page, action, stepName) {
     await page.focus('#step-slider');
     await page.keyboard.press(action.sliderKey);
   } else if (action.slider !== undefined) {
-    await page.evaluate((index) => {
+    await page.evaluate((number) => {
       const slider = document.getElementById('step-slider');
-      slider.value = String(index);
+      slider.value = String(number);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
     }, action.slider);
   } else {
@@ -150,7 +151,7 @@ function expectStep(state, index, expected, label) {
   if (lines) assert.deepEqual(shown.lines, lines.get(number), label + ': the lines of #current');
   assert.equal(shown.words, words, label + ': the words');
   assert.equal(shown.heading, words, label + ': the heading');
-  assert.equal(shown.slider, String(index), label + ': the slider');
+  assert.equal(shown.slider, String(number), label + ': the slider');
   assert.equal(shown.valueText, words, label + ': the slider\'s aria-valuetext');
   if (shown.markStep !== null || marksOf) {
     assert.equal(shown.markStep, String(number), label + ': the mark\'s step');
