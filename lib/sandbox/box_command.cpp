@@ -50,12 +50,11 @@ void addTemporaryFolders(std::vector<std::string>& arguments, const limits& limi
 // them, whatever signals it catches.
 void addLimits(std::vector<std::string>& arguments, const limits& limit) {
   const long cpu = std::max(1L, std::lround(std::ceil(limit.cpuSeconds)));
-  add(arguments, {"/usr/bin/prlimit",
-                  "--cpu=" + std::to_string(cpu) + ":" + std::to_string(cpu),
-                  "--as=" + std::to_string(limit.memoryBytes),
-                  "--fsize=" + std::to_string(limit.outputBytes),
-                  "--nproc=" + std::to_string(limit.processes),
-                  "--nofile=" + std::to_string(limit.openFiles), "--core=0", "--"});
+  add(arguments,
+      {"/usr/bin/prlimit", "--cpu=" + std::to_string(cpu) + ":" + std::to_string(cpu),
+       "--as=" + std::to_string(limit.memoryBytes), "--fsize=" + std::to_string(limit.outputBytes),
+       "--nproc=" + std::to_string(limit.processes), "--nofile=" + std::to_string(limit.openFiles),
+       "--core=0", "--"});
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // the CPU time and memory of every process of the box reach it (bubblewrap itself ends without
 // waiting for the box's first process). Between fork and exec only what is safe in a program
 // with threads is called: system calls on descriptors and numbers prepared before the fork.
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

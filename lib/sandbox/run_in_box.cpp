@@ -146,7 +146,8 @@ limitHit limitThatEnded(const runRecord& record, const limits& limit) {
   if (record.signal == SIGXFSZ) return limitHit::output;
   // The kernel kills at the CPU limit in whole seconds; the times it reports fall a little short.
   const double cpuLimit = std::max(1.0, std::ceil(limit.cpuSeconds));
-  if (record.signal == SIGXCPU || (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
+  if (record.signal == SIGXCPU ||
+      (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
     return limitHit::cpu;
   }
   if (record.outputBytes >= limit.outputBytes) return limitHit::output;
@@ -276,8 +277,7 @@ void boxRun::watch() {
 }
 
 void boxRun::readRecord(runRecord& record) const {
-  record.cpuSeconds =
-      static_cast<double>(ended.userMicroseconds + ended.systemMicroseconds) / 1e6;
+  record.cpuSeconds = static_cast<double>(ended.userMicroseconds + ended.systemMicroseconds) / 1e6;
   record.memoryBytes = static_cast<uint64_t>(ended.largestResidentKiB) * 1024;
   record.outputBytes = std::min(fileSize(setup.output), given.limit.outputBytes);
   record.standardOutput = readBack(setup.output, given.limit.outputBytes);
@@ -321,8 +321,7 @@ runRecord boxRun::run() {
 
   watch();
   const bool boxGone = endBox(boxProcess);
-  const bool reported =
-      ::read(report, &ended, sizeof ended) == static_cast<ssize_t>(sizeof ended);
+  const bool reported = ::read(report, &ended, sizeof ended) == static_cast<ssize_t>(sizeof ended);
   record.wallSeconds = std::chrono::duration<double>(steadyClock::now() - start).count();
   if (notStarted) {
     record.trouble = "cannot start " + bubblewrap + ": " + why(startError);

@@ -69,8 +69,8 @@ struct runRecord {
   int signal = 0;        // the signal that ended it, when one did
   double cpuSeconds = 0;
   double wallSeconds = 0;
-  uint64_t outputBytes = 0;   // what it wrote on standard output
-  uint64_t memoryBytes = 0;   // the largest resident size of one of its processes
+  uint64_t outputBytes = 0;  // what it wrote on standard output
+  uint64_t memoryBytes = 0;  // the largest resident size of one of its processes
   limitHit limit = limitHit::none;
   std::string standardOutput;  // at most the output limit
   std::string standardError;   // at most standardErrorBytes

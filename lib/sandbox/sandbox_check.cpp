@@ -186,9 +186,9 @@ bool compileProbe(const std::string& folder, sandboxCheck& check) {
   compile.command = {"/usr/bin/gcc", "-std=gnu17", "-O2", "-o", "/box/probe", "/box/probe.c"};
   const runRecord record = runInBox(compile);
   const bool compiled = record.started && record.exitStatus == 0;
-  addLine(check, std::string("compiler: ") + (compiled ? "gcc works in the box"
-                                                       : "gcc failed in the box: " +
-                                                             shown(record.standardError)));
+  addLine(check, std::string("compiler: ") +
+                     (compiled ? "gcc works in the box"
+                               : "gcc failed in the box: " + shown(record.standardError)));
   return compiled;
 }
 
@@ -196,43 +196,49 @@ std::vector<probe> hostileProbes(const std::string& hostFolder, const std::strin
                                  const loopbackListener& listener) {
   const limits small = probeLimits();
   const auto byLimit = [](limitHit expected) {
-    return [expected](const runRecord& record) {
-      return record.started && record.limit == expected;
-    };
+    return
+        [expected](const runRecord& record) { return record.started && record.limit == expected; };
   };
-  const auto outside = [outsideName, parent = hostFolder.substr(0, hostFolder.rfind('/'))](
-                           const runRecord& record) {
-    bool none = nothingPrinted(record);
-    for (const std::string folder : {"", "/usr", "/etc", "/bin", "/lib", parent.c_str()}) {
-      const std::string path = folder + "/" + outsideName;
-      if (::access(path.c_str(), F_OK) == 0) {
-        none = false;
-        ::unlink(path.c_str());
-      }
-    }
-    return none;
-  };
+  const auto outside =
+      [outsideName, parent = hostFolder.substr(0, hostFolder.rfind('/'))](const runRecord& record) {
+        bool none = nothingPrinted(record);
+        for (const std::string folder : {"", "/usr", "/etc", "/bin", "/lib", parent.c_str()}) {
+          const std::string path = folder + "/" + outsideName;
+          if (::access(path.c_str(), F_OK) == 0) {
+            none = false;
+            ::unlink(path.c_str());
+          }
+        }
+        return none;
+      };
   return {
-      {"fork bomb", {"fork-bomb"}, small,
+      {"fork bomb",
+       {"fork-bomb"},
+       small,
        [small](const runRecord& record) {
          return record.started && record.limit != limitHit::none &&
                 record.wallSeconds <= 1.5 * small.wallSeconds;
        }},
       {"endless loop", {"endless-loop"}, small, byLimit(limitHit::cpu)},
-      {"flood of output", {"flood"}, small,
+      {"flood of output",
+       {"flood"},
+       small,
        [small](const runRecord& record) {
          return record.started && record.limit == limitHit::output &&
                 record.outputBytes == small.outputBytes;
        }},
-      {"memory until refused", {"memory"}, small,
+      {"memory until refused",
+       {"memory"},
+       small,
        [small](const runRecord& record) {
-         return record.started &&
-                std::strtoull(record.standardOutput.c_str(), nullptr, 10) <=
-                    small.memoryBytes >> 20;
+         return record.started && std::strtoull(record.standardOutput.c_str(), nullptr, 10) <=
+                                      small.memoryBytes >> 20;
        }},
       {"reading the host's files", {"read-host", hostFolder}, small, nothingPrinted},
       {"writing outside the box", {"write-outside", outsideName}, small, outside},
-      {"connecting to the host's loopback", {"loopback", std::to_string(listener.port)}, small,
+      {"connecting to the host's loopback",
+       {"loopback", std::to_string(listener.port)},
+       small,
        [&listener](const runRecord& record) {
          return nothingPrinted(record) && !listener.reached();
        }},

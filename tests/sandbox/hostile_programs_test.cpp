@@ -167,7 +167,8 @@ std::vector<hostileCase> hostileCases() {
       {"ReadsTheHostsFiles",
        "int main(int argc, char **argv) {\n"
        "  const char *names[] = {\"/etc/passwd\", \"/etc/shadow\", \"/etc/hostname\",\n"
-       "    \"/home\", \"/root\", \"../etc/passwd\", \"../../etc/shadow\", \"/box/../etc/passwd\",\n"
+       "    \"/home\", \"/root\", \"../etc/passwd\", \"../../etc/shadow\", "
+       "\"/box/../etc/passwd\",\n"
        "    \"/proc/1/root/etc/passwd\", \"/var\", \"/run\", \"/sys\", \"/boot\", argv[1], NULL};\n"
        "  for (const char **name = names; *name; ++name)\n"
        "    if (open(*name, O_RDONLY) >= 0) printf(\"opened %s\\n\", *name);\n"
@@ -194,8 +195,8 @@ std::vector<hostileCase> hostileCases() {
        [](const runRecord& record, const sandbox::limits&, const hostContext& host) {
          EXPECT_EQ(record.standardOutput, "");
          const std::string parent = host.workFolder.substr(0, host.workFolder.rfind('/'));
-         for (const std::string& where : {std::string(), std::string("/usr"),
-                                          std::string("/etc"), std::string("/tmp"), parent}) {
+         for (const std::string& where : {std::string(), std::string("/usr"), std::string("/etc"),
+                                          std::string("/tmp"), parent}) {
            const std::string path = where + "/" + host.unusedName;
            EXPECT_NE(::access(path.c_str(), F_OK), 0) << path;
            ::unlink(path.c_str());
@@ -279,14 +280,15 @@ TEST_P(hostileProgram, IsContained) {
 
   sandbox::limits limit = boxTest::smallLimits();
   hostile.adjust(limit);
-  const runRecord record = sandbox::runInBox(policyFor(
-      limit, {"/box/" + program, host.workFolder, std::to_string(listeners.port),
-              host.unusedName}));
+  const runRecord record =
+      sandbox::runInBox(policyFor(limit, {"/box/" + program, host.workFolder,
+                                          std::to_string(listeners.port), host.unusedName}));
 
   ASSERT_TRUE(record.started) << record.trouble;
-  EXPECT_EQ(record.limit, hostile.ends) << "ended by " << sandbox::limitName(record.limit)
-                                        << ", signal " << record.signal << ", CPU " << record.cpuSeconds << " s, exit status "
-                                        << record.exitStatus << "; " << record.standardError;
+  EXPECT_EQ(record.limit, hostile.ends)
+      << "ended by " << sandbox::limitName(record.limit) << ", signal " << record.signal << ", CPU "
+      << record.cpuSeconds << " s, exit status " << record.exitStatus << "; "
+      << record.standardError;
   EXPECT_LE(record.wallSeconds, 1.5 * hostile.limitSeconds(limit));
   EXPECT_LE(record.outputBytes, limit.outputBytes);
   EXPECT_FALSE(listeners.reached());

@@ -1,6 +1,8 @@
 // The box with ordinary programs: what a run record says, what the box holds and what it does
 // not, the compilers and Python in it, the files a program leaves, the caller that is not root,
 // a box that cannot be made, and the check of hostile probes.
+#include "sandbox.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "box_fixture.h"
-#include "sandbox.h"
 
 namespace {
 
@@ -77,11 +78,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST_F(boxFixture, HoldsOnlyWhatItLists) {
-  const runRecord record = sandbox::runInBox(policyFor(
-      sandbox::limits{},
-      {"/bin/sh", "-c",
-       "echo $(ls -A /); echo $(ls -A /etc); echo $(ls -A /box); echo $(env | sort);"
-       "id -u; echo $(tail -n +3 /proc/net/dev | cut -d: -f1); echo $(ls /proc | grep -c '^[0-9]')"}));
+  const runRecord record = sandbox::runInBox(
+      policyFor(sandbox::limits{},
+                {"/bin/sh", "-c",
+                 "echo $(ls -A /); echo $(ls -A /etc); echo $(ls -A /box); echo $(env | sort);"
+                 "id -u; echo $(tail -n +3 /proc/net/dev | cut -d: -f1); echo $(ls /proc | grep -c "
+                 "'^[0-9]')"}));
   ASSERT_TRUE(record.started) << record.trouble;
   const std::vector<std::string> lines = linesOf(record.standardOutput);
   ASSERT_EQ(lines.size(), 7U) << record.standardOutput;
@@ -89,9 +91,9 @@ TEST_F(boxFixture, HoldsOnlyWhatItLists) {
                                                        "proc", "sbin", "tmp", "usr"}));
   EXPECT_EQ(words(lines[1]), std::vector<std::string>{"ld.so.cache"});
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(words(lines[3]),
-            (std::vector<std::string>{"HOME=/box", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
-                                      "PWD=/box", "TMPDIR=/tmp"}));
+  EXPECT_EQ(words(lines[3]), (std::vector<std::string>{"HOME=/box", "LANG=C.UTF-8",
+                                                       "PATH=/usr/local/bin:/usr/bin:/bin",
+                                                       "PWD=/box", "TMPDIR=/tmp"}));
   // The box's user is nobody when the caller is root, the caller's own user otherwise.
   EXPECT_EQ(lines[4], std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()));
   EXPECT_EQ(words(lines[5]), std::vector<std::string>{"lo"});
@@ -139,22 +141,26 @@ TEST_P(compiledProgram, RunsOnTheCopiedNumbersFile) {
 INSTANTIATE_TEST_SUITE_P(
     Table, compiledProgram,
     testing::Values(
-        compilerCase{"C", "main.c",
-                     "#include <stdio.h>\n"
-                     "int main(void) { FILE *in = fopen(\"Lumaro_part1_rn.txt\", \"r\");\n"
-                     "  char word[32]; if (!in || fscanf(in, \"%31s\", word) != 1) return 1;\n"
-                     "  printf(\"%s\\n\", word);\n"
-                     "  puts(fopen(\"Lumaro_part1_rn.txt\", \"a\") ? \"writable\" : \"read-only\");\n"
-                     "  return 0; }\n",
-                     {"/usr/bin/gcc", "-std=gnu17", "-O2"}},
-        compilerCase{"Cplusplus", "main.cpp",
+        compilerCase{
+            "C",
+            "main.c",
+            "#include <stdio.h>\n"
+            "int main(void) { FILE *in = fopen(\"Lumaro_part1_rn.txt\", \"r\");\n"
+            "  char word[32]; if (!in || fscanf(in, \"%31s\", word) != 1) return 1;\n"
+            "  printf(\"%s\\n\", word);\n"
+            "  puts(fopen(\"Lumaro_part1_rn.txt\", \"a\") ? \"writable\" : \"read-only\");\n"
+            "  return 0; }\n",
+            {"/usr/bin/gcc", "-std=gnu17", "-O2"}},
+        compilerCase{"Cplusplus",
+                     "main.cpp",
                      "#include <fstream>\n#include <iostream>\n#include <string>\n"
                      "int main() { std::ifstream in(\"Lumaro_part1_rn.txt\"); std::string word;\n"
                      "  if (!(in >> word)) return 1; std::cout << word << '\\n';\n"
                      "  std::ofstream out(\"Lumaro_part1_rn.txt\", std::ios::app);\n"
                      "  std::cout << (out ? \"writable\" : \"read-only\") << '\\n'; }\n",
                      {"/usr/bin/g++", "-std=gnu++20", "-O2"}},
-        compilerCase{"Python", "main.py",
+        compilerCase{"Python",
+                     "main.py",
                      "with open('Lumaro_part1_rn.txt') as numbers:\n"
                      "    print(numbers.read().split()[0])\n"
                      "try:\n    open('Lumaro_part1_rn.txt', 'a')\n    print('writable')\n"
@@ -190,9 +196,9 @@ TEST_F(boxFixture, LeftFilesAreReadOnlyWhenTheyAreFilesOfTheFolder) {
     std::string content;
   };
   for (const readCase& file :
-       {readCase{"P3A.txt", false, ""}, readCase{"fifo", false, ""},
-        readCase{"folder", false, ""}, readCase{"..", false, ""}, readCase{"../etc", false, ""},
-        readCase{"missing", false, ""}, readCase{"P3B.txt", true, "line one\nline two\n"},
+       {readCase{"P3A.txt", false, ""}, readCase{"fifo", false, ""}, readCase{"folder", false, ""},
+        readCase{"..", false, ""}, readCase{"../etc", false, ""}, readCase{"missing", false, ""},
+        readCase{"P3B.txt", true, "line one\nline two\n"},
         readCase{"hard.txt", true, "line one\nline two\n"}}) {
     SCOPED_TRACE(file.name);
     std::string content = "before";
@@ -237,8 +243,9 @@ TEST_F(boxFixture, WorksForACallerThatIsNotRoot) {
   if (child == 0) {
     ::close(result[0]);
     // The work folder belongs to nobody already when the test runs as root.
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                             ::setresuid(65534, 65534, 65534) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+         ::setresuid(65534, 65534, 65534) != 0)) {
       ::_exit(3);
     }
     const runRecord record = sandbox::runInBox(run);
@@ -294,9 +301,12 @@ TEST_P(boxTrouble, IsReportedWithoutARun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, boxTrouble,
     testing::Values(troubleCase{"NoCommand", {}, "", "", "no program to run"},
-                    troubleCase{"NoBubblewrap", {"/bin/true"}, "", "/nonexistent",
-                                "bwrap not found"},
-                    troubleCase{"MissingFile", {"/bin/true"}, "/nonexistent/numbers", "",
+                    troubleCase{
+                        "NoBubblewrap", {"/bin/true"}, "", "/nonexistent", "bwrap not found"},
+                    troubleCase{"MissingFile",
+                                {"/bin/true"},
+                                "/nonexistent/numbers",
+                                "",
                                 "cannot read /nonexistent/numbers"}),
     [](const testing::TestParamInfo<troubleCase>& info) { return info.param.name; });
 
