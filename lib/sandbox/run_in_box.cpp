@@ -62,7 +62,7 @@ std::string bubblewrapPath() {
   while (from <= folders.size()) {
     std::size_t to = folders.find(':', from);
     if (to == std::string::npos) to = folders.size();
-    const std::string candidate = folders.substr(from, to - from) + "/bwrap";
+    std::string candidate = folders.substr(from, to - from) + "/bwrap";
     if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     from = to + 1;
   }

@@ -60,7 +60,7 @@ struct policy {
 enum class limitHit { none, cpu, wall, output, memory, workFolder };
 
 // The words for a limit, as a summary shows them ("CPU time", "wall clock", ...).
-const char* limitName(limitHit);
+const char* limitName(limitHit hit);
 
 // What a run did.
 struct runRecord {

@@ -203,7 +203,9 @@ std::vector<probe> hostileProbes(const std::string& hostFolder, const std::strin
       [outsideName, parent = hostFolder.substr(0, hostFolder.rfind('/'))](const runRecord& record) {
         bool none = nothingPrinted(record);
         for (const std::string folder : {"", "/usr", "/etc", "/bin", "/lib", parent.c_str()}) {
-          const std::string path = folder + "/" + outsideName;
+          std::string path = folder;
+          path += "/";
+          path += outsideName;
           if (::access(path.c_str(), F_OK) == 0) {
             none = false;
             ::unlink(path.c_str());

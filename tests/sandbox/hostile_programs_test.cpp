@@ -39,17 +39,19 @@ struct hostileCase {
   std::function<void(const runRecord&, const sandbox::limits&, const hostContext&)> alsoHolds;
 };
 
-void noChange(sandbox::limits&) {}
+void noChange(sandbox::limits& /*limit*/) {}
 double cpuLimit(const sandbox::limits& limit) { return limit.cpuSeconds; }
 double wallLimit(const sandbox::limits& limit) { return limit.wallSeconds; }
-void nothingElse(const runRecord&, const sandbox::limits&, const hostContext&) {}
+void nothingElse(const runRecord& /*record*/, const sandbox::limits& /*limit*/,
+                 const hostContext& /*host*/) {}
 
 // The first number the program printed.
 unsigned long printedNumber(const runRecord& record) {
   return std::strtoul(record.standardOutput.c_str(), nullptr, 10);
 }
 
-void printsNothing(const runRecord& record, const sandbox::limits&, const hostContext&) {
+void printsNothing(const runRecord& record, const sandbox::limits& /*limit*/,
+                   const hostContext& /*host*/) {
   EXPECT_EQ(record.standardOutput, "");
 }
 
@@ -235,6 +237,7 @@ struct hostListeners {
   int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int local = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int port = 0;
+  bool localListening = false;
   explicit hostListeners(const std::string& localName) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -247,9 +250,9 @@ struct hostListeners {
     }
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
-    localName.copy(name.sun_path + 1, sizeof name.sun_path - 2);
-    ::bind(local, reinterpret_cast<sockaddr*>(&name), sizeof name);
-    ::listen(local, 4);
+    static_cast<void>(localName.copy(name.sun_path + 1, sizeof name.sun_path - 2));
+    localListening = ::bind(local, reinterpret_cast<sockaddr*>(&name), sizeof name) == 0 &&
+                     ::listen(local, 4) == 0;
   }
   ~hostListeners() {
     ::close(tcp);
@@ -258,14 +261,15 @@ struct hostListeners {
   hostListeners(const hostListeners&) = delete;
   hostListeners& operator=(const hostListeners&) = delete;
   [[nodiscard]] bool reached() const {
-    for (const int listener : {tcp, local}) {
+    const auto connectionCame = [](int listener) {
       const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (accepted >= 0) {
-        ::close(accepted);
-        return true;
-      }
-    }
-    return false;
+      if (accepted >= 0) ::close(accepted);
+      return accepted >= 0;
+    };
+    // Both are asked, so that a connection to either is taken off its queue.
+    const bool tcpReached = connectionCame(tcp);
+    const bool localReached = connectionCame(local);
+    return tcpReached || localReached;
   }
 };
 
@@ -277,6 +281,7 @@ TEST_P(hostileProgram, IsContained) {
   const hostContext host{folder, 0, "lumaro-escape-" + std::to_string(::getpid())};
   const hostListeners listeners(host.unusedName);
   ASSERT_GT(listeners.port, 0);
+  ASSERT_TRUE(listeners.localListening);
 
   sandbox::limits limit = boxTest::smallLimits();
   hostile.adjust(limit);
