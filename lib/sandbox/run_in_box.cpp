@@ -227,7 +227,7 @@ bool boxRun::openFiles(runRecord& record) {
   setup.report = keep(pipes[2][1]);
   if (setup.input < 0 || setup.output < 0 || setup.error < 0 || info < 0 || setup.info < 0 ||
       failure < 0 || setup.failure < 0 || report < 0 || setup.report < 0 ||
-      ::fcntl(info, F_SETFL, O_NONBLOCK) != 0) {
+      ::fcntl(info, F_SETFL, O_NONBLOCK) != 0 || ::fcntl(report, F_SETFL, O_NONBLOCK) != 0) {
     record.trouble = "cannot make the box's files: " + why(errno);
     return false;
   }

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "box_fixture.h"
@@ -272,6 +275,30 @@ TEST_F(boxFixture, WorksForACallerThatIsNotRoot) {
   EXPECT_EQ(limitNumber, static_cast<int>(limitHit::none)) << said;
   EXPECT_GE(made, 1) << said;
   EXPECT_LT(made, limit.processes) << said;
+}
+
+// A marker with jobs runs boxes from several threads at once: a short run ends when it ends,
+// not when a long one started beside it does.
+TEST_F(boxFixture, RunsBoxesAtOnceFromThreads) {
+  const std::string otherFolder = sandbox::makeBoxFolder("");
+  sandbox::policy longRun = policyFor(sandbox::limits{}, {"/bin/sh", "-c", "sleep 2; echo long"});
+  longRun.workFolder = otherFolder;
+  runRecord longRecord;
+  std::atomic<bool> longEnded = false;
+  std::thread beside([&] {
+    longRecord = sandbox::runInBox(longRun);
+    longEnded = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const runRecord shortRecord =
+      sandbox::runInBox(policyFor(sandbox::limits{}, {"/bin/sh", "-c", "echo short"}));
+  const bool longStillRunning = !longEnded;
+  beside.join();
+  sandbox::removeBoxFolder(otherFolder);
+  EXPECT_EQ(shortRecord.standardOutput, "short\n") << shortRecord.trouble;
+  EXPECT_LT(shortRecord.wallSeconds, 1.0);
+  EXPECT_TRUE(longStillRunning);
+  EXPECT_EQ(longRecord.standardOutput, "long\n") << longRecord.trouble;
 }
 
 struct troubleCase {
