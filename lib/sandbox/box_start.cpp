@@ -31,7 +31,7 @@ namespace {
 // and death with the keeper; then bubblewrap.
 [[noreturn]] void becomeBubblewrap(const startSetup& setup, char* const* arguments) {
   if (::dup2(setup.input, 0) < 0 || ::dup2(setup.output, 1) < 0 || ::dup2(setup.error, 2) < 0 ||
-      ::dup2(setup.info, infoTarget) < 0) {
+      ::dup2(setup.info, infoTarget) < 0 || ::dup2(setup.started, startedTarget) < 0) {
     failStart(setup.failure);
   }
   int target = firstFileTarget;
@@ -103,8 +103,8 @@ void closeAllBut(const std::vector<int>& kept) {
 }  // namespace
 
 pid_t startKeeper(const startSetup& setup, char* const* arguments) {
-  std::vector<int> kept = {setup.input, setup.output,  setup.error,
-                           setup.info,  setup.failure, setup.report};
+  std::vector<int> kept = {setup.input,   setup.output,  setup.error, setup.info,
+                           setup.started, setup.failure, setup.report};
   kept.insert(kept.end(), setup.copies.begin(), setup.copies.end());
   std::sort(kept.begin(), kept.end());
   const pid_t keeper = ::fork();

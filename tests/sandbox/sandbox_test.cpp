@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     runCase{"WritesStandardError", "echo oops >&2", 0, 0, "", "oops\n"},
                     runCase{"IsKilled", "echo before; kill -TERM $$", -1, SIGTERM, "before\n", ""},
                     runCase{"ReadsNothingFromStandardInput", "cat; echo end", 0, 0, "end\n", ""},
+                    // What bubblewrap says where it cannot make a box, said by a program.
+                    runCase{"SaysWhatTheBoxWouldSay",
+                            "echo \"bwrap: Can't mount proc\" >&2; exit 1", 1, 0, "",
+                            "bwrap: Can't mount proc\n"},
                     runCase{"ProgramNotFound", "exec /box/missing", 127, 0, "",
                             "/bin/sh: 1: exec: /box/missing: not found\n"}),
     [](const testing::TestParamInfo<runCase>& info) { return info.param.name; });
@@ -304,8 +308,8 @@ TEST_F(boxFixture, RunsBoxesAtOnceFromThreads) {
 struct troubleCase {
   std::string name;
   std::vector<std::string> command;
-  std::string readOnlyFile;
-  std::string path;  // PATH for the run
+  std::vector<sandbox::readOnlyFile> readOnlyFiles;
+  std::string path;  // PATH for the run, when not the test's own
   std::string trouble;
 };
 
@@ -316,7 +320,7 @@ class boxTrouble : public boxFixture, public testing::WithParamInterface<trouble
 TEST_P(boxTrouble, IsReportedWithoutARun) {
   const troubleCase& trouble = GetParam();
   sandbox::policy run = policyFor(sandbox::limits{}, trouble.command);
-  if (!trouble.readOnlyFile.empty()) run.readOnlyFiles = {{trouble.readOnlyFile, "/box/in"}};
+  run.readOnlyFiles = trouble.readOnlyFiles;
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   ::setenv("PATH", trouble.path.empty() ? path.c_str() : trouble.path.c_str(), 1);
   const runRecord record = sandbox::runInBox(run);
@@ -327,14 +331,16 @@ TEST_P(boxTrouble, IsReportedWithoutARun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, boxTrouble,
-    testing::Values(troubleCase{"NoCommand", {}, "", "", "no program to run"},
-                    troubleCase{
-                        "NoBubblewrap", {"/bin/true"}, "", "/nonexistent", "bwrap not found"},
-                    troubleCase{"MissingFile",
-                                {"/bin/true"},
-                                "/nonexistent/numbers",
-                                "",
-                                "cannot read /nonexistent/numbers"}),
+    testing::Values(
+        troubleCase{"NoCommand", {}, {}, "", "no program to run"},
+        troubleCase{"NoBubblewrap", {"/bin/true"}, {}, "/nonexistent", "bwrap not found"},
+        troubleCase{"MissingFile",
+                    {"/bin/true"},
+                    {{"/nonexistent/numbers", "/box/in"}},
+                    "",
+                    "cannot read /nonexistent/numbers"},
+        // bubblewrap cannot put a file into the box's /proc; the box is not made.
+        troubleCase{"BoxNotMade", {"/bin/true"}, {{"/dev/null", "/proc/in"}}, "", "bwrap: "}),
     [](const testing::TestParamInfo<troubleCase>& info) { return info.param.name; });
 
 TEST_F(boxFixture, CheckFindsEveryProbeContained) {
