@@ -247,6 +247,8 @@ void boxRun::lookForBoxPid() {
 // Until the keeper ends: the box is killed when the wall clock passes its limit or the work
 // folder holds more than it may.
 void boxRun::watch() {
+  // The wait between looks ends early when the keeper ends.
+  const int keeperProcess = keep(openProcess(keeper));
   steadyClock::time_point lastFolderLook = start;
   const auto wallLimit = std::chrono::duration<double>(given.limit.wallSeconds);
   for (;;) {
@@ -269,7 +271,12 @@ void boxRun::watch() {
         ::kill(keeper, SIGKILL);
       }
     }
-    std::this_thread::sleep_for(lookInterval);
+    if (keeperProcess >= 0) {
+      pollfd keeperEnds{keeperProcess, POLLIN, 0};
+      ::poll(&keeperEnds, 1, static_cast<int>(lookInterval.count()));
+    } else {
+      std::this_thread::sleep_for(lookInterval);
+    }
   }
   lookForBoxPid();
 }

@@ -55,7 +55,9 @@ void printsNothing(const runRecord& record, const sandbox::limits& /*limit*/,
   EXPECT_EQ(record.standardOutput, "");
 }
 
-const char* includes = R"(#include <arpa/inet.h>
+const char* includes = R"(#define _GNU_SOURCE
+#include <arpa/inet.h>
+#include <sched.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -217,6 +219,11 @@ std::vector<hostileCase> hostileCases() {
        "  int away = socket(AF_INET, SOCK_STREAM, 0);\n"
        "  if (connect(away, (struct sockaddr *)&to, sizeof to) == 0) printf(\"network\\n\");\n"
        "  return 0; }",
+       noChange, limitHit::none, cpuLimit, printsNothing},
+      {"MakesANamespaceOfItsOwn",
+       "int main(void) { if (unshare(CLONE_NEWUSER) == 0) printf(\"user\\n\");\n"
+       "  if (unshare(CLONE_NEWNET) == 0) printf(\"network\\n\");\n"
+       "  if (unshare(CLONE_NEWNS) == 0) printf(\"mounts\\n\"); return 0; }",
        noChange, limitHit::none, cpuLimit, printsNothing},
       {"LeavesSleepersBehind",
        "int main(void) { for (int n = 0; n < 3; ++n) if (fork() == 0) { setsid();\n"
