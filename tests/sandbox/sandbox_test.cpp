@@ -315,7 +315,9 @@ struct troubleCase {
 
 void PrintTo(const troubleCase& trouble, std::ostream* out) { *out << trouble.name; }
 
-class boxTrouble : public boxFixture, public testing::WithParamInterface<troubleCase> {};
+// Each is found before a box is made, or is bubblewrap's own, so these run where no box can be.
+class boxTrouble : public boxTest::folderFixture,
+                   public testing::WithParamInterface<troubleCase> {};
 
 TEST_P(boxTrouble, IsReportedWithoutARun) {
   const troubleCase& trouble = GetParam();
@@ -352,6 +354,26 @@ TEST_F(boxFixture, CheckFindsEveryProbeContained) {
         "reading the host's files", "writing outside the box", "connecting to the host's loopback",
         "many files"}) {
     EXPECT_NE(check.report.find(probe + ": contained ("), std::string::npos) << check.report;
+  }
+}
+
+// Where no box can be made, the check says why and what to do; without bubblewrap anywhere, and
+// as it is where this machine makes none (the fresh-root tests' chroot).
+TEST(sandboxCheck, SaysWhatToDoWhereNoBoxCanBeMade) {
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  const sandbox::sandboxCheck withoutBubblewrap = sandbox::checkSandbox();
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(withoutBubblewrap.works);
+  EXPECT_EQ(withoutBubblewrap.report,
+            "box: cannot be made: bwrap not found: install the package "
+            "bubblewrap\n");
+  EXPECT_EQ(withoutBubblewrap.fix, "install the package bubblewrap (apt-get install bubblewrap)");
+  if (!boxTest::boxTrouble().empty() && boxTest::boxTrouble() != "gcc is not installed") {
+    const sandbox::sandboxCheck here = sandbox::checkSandbox();
+    EXPECT_FALSE(here.works);
+    EXPECT_EQ(here.report.rfind("box: cannot be made: ", 0), 0U) << here.report;
+    EXPECT_NE(here.fix, "");
   }
 }
 
