@@ -305,6 +305,33 @@ TEST_F(boxFixture, RunsBoxesAtOnceFromThreads) {
   EXPECT_EQ(longRecord.standardOutput, "long\n") << longRecord.trouble;
 }
 
+// A caller killed while its box runs takes the box with it: nothing of it is left after 2 s.
+TEST_F(boxFixture, EndsWithACallerThatIsKilled) {
+  const std::string program = "orphan" + std::to_string(::getpid());
+  compile("orphan.c",
+          "#include <unistd.h>\n"
+          "int main(void) { if (fork() == 0) setsid(); for (;;) pause(); }\n",
+          program);
+  const sandbox::policy run = policyFor(sandbox::limits{}, {"/box/" + program});
+  const pid_t caller = ::fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    sandbox::runInBox(run);
+    ::_exit(0);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  while (boxTest::processesNamed(program).size() < 2 &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(boxTest::processesNamed(program).size(), 2U);
+  ::kill(caller, SIGKILL);
+  int status = 0;
+  ::waitpid(caller, &status, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(boxTest::processesNamed(program), std::vector<int>{});
+}
+
 struct troubleCase {
   std::string name;
   std::vector<std::string> command;
