@@ -160,10 +160,12 @@ void readEnd(int status, runRecord& record) {
 
 limitHit limitThatEnded(const runRecord& record, const limits& limit) {
   if (record.signal == SIGXFSZ) return limitHit::output;
-  // The kernel kills at the CPU limit in whole seconds; the times it reports fall a little short.
+  // The kernel kills a process at the CPU limit, in whole seconds. The times the box's processes
+  // report can fall short of it, most where a fork bomb's processes are killed by the hundred;
+  // the only other SIGKILL in a box is the program's own.
   const double cpuLimit = std::max(1.0, std::ceil(limit.cpuSeconds));
   if (record.signal == SIGXCPU ||
-      (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
+      (record.signal == SIGKILL && record.cpuSeconds >= 0.5 * cpuLimit)) {
     return limitHit::cpu;
   }
   if (record.outputBytes >= limit.outputBytes) return limitHit::output;
