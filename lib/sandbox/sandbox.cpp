@@ -1,0 +1,44 @@
+#include "sandbox.h"
+
+namespace sandbox {
+
+limits compilerLimits() {
+  limits limit;
+  limit.cpuSeconds = 30;
+  limit.wallSeconds = 90;
+  limit.memoryBytes = 2ULL << 30;
+  limit.processes = 32;
+  return limit;
+}
+
+const char* limitName(limitHit hit) {
+  switch (hit) {
+    case limitHit::none: return "none";
+    case limitHit::cpu: return "CPU time";
+    case limitHit::wall: return "wall clock";
+    case limitHit::output: return "output size";
+    case limitHit::memory: return "memory";
+    case limitHit::workFolder: return "work folder size";
+  }
+  return "none";
+}
+
+runRecord runInBox(const policy&) {
+  runRecord record;
+  record.trouble = "the box is not built yet";
+  return record;
+}
+
+std::string makeBoxFolder(const std::string& parent) { return parent; }
+
+bool readBoxFile(const std::string&, const std::string&, uint64_t, std::string&) { return false; }
+
+void removeBoxFolder(const std::string&) {}
+
+sandboxCheck checkSandbox() {
+  sandboxCheck check;
+  check.fix = "the box is not built yet";
+  return check;
+}
+
+}  // namespace sandbox
