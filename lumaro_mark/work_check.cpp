@@ -78,7 +78,7 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
     return judged;
   }
   judged.linesObeyed = result.lines;
-  if (result.stoppedEarly) {
+  if (result.stoppedEarly && !endless) {
     judged.firstWrong = "the trace stops after line " + std::to_string(result.lines) +
                         ", before the end of the run";
     return judged;
