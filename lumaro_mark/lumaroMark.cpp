@@ -19,6 +19,7 @@
 #include "mark_options.h"
 #include "marking_context.h"
 #include "sandbox.h"
+#include "handed_work.h"
 #include "student_marking.h"
 #include "submissions.h"
 #include "worksheet.h"
@@ -100,6 +101,15 @@ std::vector<lumaroMark::handedFile> filesOf(const moodle::studentSubmission& sub
   return files;
 }
 
+// Whether anyone handed in a program: only then is the sandbox needed.
+bool anyProgram(const moodle::classSubmissions& submissions) {
+  for (const moodle::studentSubmission& submission : submissions.students) {
+    const std::vector<lumaroMark::handedFile> files = filesOf(submission);
+    if (!lumaroMark::sortWork(files).programs.empty()) return true;
+  }
+  return false;
+}
+
 // Marks the students, jobs at once; each student's boxes under a scratch folder of its own.
 void markStudents(const markingContext& context, lumaroMark::roster& matched, int jobs,
                   const fs::path& scratch) {
@@ -157,7 +167,7 @@ int markClass(const markOptions& given) {
   markingContext context = contextOf(given, sheet, members);
   lumaroMark::roster matched = lumaroMark::matchClass(sheet, members, submissions);
   const fs::path scratch = makeScratch(given.out);
-  choosePolicy(given, scratch, context);
+  if (anyProgram(submissions)) choosePolicy(given, scratch, context);
   markStudents(context, matched, given.jobs, scratch);
   std::error_code error;
   fs::remove_all(scratch, error);
