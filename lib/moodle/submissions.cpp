@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "archive_unpacking.h"
 #include "folder_names.h"
@@ -150,32 +153,46 @@ std::optional<std::string> diskFileData(const fs::path& file, uint64_t most, std
   return data;
 }
 
-void readStudentFolder(studentFiles& student, const fs::path& folder) {
-  std::error_code error;
+// The paths under a student's folder, sorted, so that the files come in the same order on
+// every file system; hidden folders and resource forks are not entered.
+std::vector<std::pair<std::string, fs::file_status>> pathsUnder(const fs::path& folder,
+                                                                 std::error_code& error) {
+  std::vector<std::pair<std::string, fs::file_status>> paths;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    const fs::path& path = walk->path();
-    const std::string inside = path.lexically_relative(folder).string();
     const fs::file_status status = walk->symlink_status(error);
     if (error) break;
-    if (isQuietlyLeftOut(path.filename().string())) {
+    if (isQuietlyLeftOut(walk->path().filename().string())) {
       if (fs::is_directory(status)) walk.disable_recursion_pending();
       continue;
     }
+    if (!fs::is_directory(status)) {
+      paths.emplace_back(walk->path().lexically_relative(folder).string(), status);
+    }
+  }
+  std::sort(paths.begin(), paths.end(),
+            [](const auto& one, const auto& other) { return one.first < other.first; });
+  return paths;
+}
+
+void readStudentFolder(studentFiles& student, const fs::path& folder) {
+  std::error_code error;
+  for (const auto& [inside, status] : pathsUnder(folder, error)) {
     if (fs::is_symlink(status)) {
       student.leaveOut(inside, false, "a symbolic link, not followed");
     } else if (fs::is_regular_file(status)) {
       std::string problem;
+      const fs::path path = folder / inside;
       const auto read = [&](uint64_t most) -> std::optional<std::string> {
         return diskFileData(path, most, problem);
       };
       student.take(inside, false, read);
       if (!problem.empty()) student.leaveOut(inside, false, "cannot be read: " + problem);
-    } else if (!fs::is_directory(status)) {
+    } else {
       student.leaveOut(inside, false, "not a regular file");
     }
   }
-  if (error) student.leaveOut(folder.filename().string(), false, "cannot be read further: " + error.message());
+  if (error) student.leaveOut(".", false, "cannot be read further: " + error.message());
 }
 
 classSubmissions readFolder(const fs::path& folder, const unpackLimits& limits) {

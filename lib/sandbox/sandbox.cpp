@@ -23,18 +23,6 @@ const char* limitName(limitHit hit) {
   return "none";
 }
 
-runRecord runInBox(const policy&) {
-  runRecord record;
-  record.trouble = "the box is not built yet";
-  return record;
-}
-
-std::string makeBoxFolder(const std::string& parent) { return parent; }
-
-bool readBoxFile(const std::string&, const std::string&, uint64_t, std::string&) { return false; }
-
-void removeBoxFolder(const std::string&) {}
-
 sandboxCheck checkSandbox() {
   sandboxCheck check;
   check.fix = "the box is not built yet";
