@@ -34,14 +34,24 @@ void addSystem(std::vector<std::string>& arguments) {
   add(arguments, {"--proc", "/proc", "--dev", "/dev"});
 }
 
+// The small writable tmpfs folders: /tmp, and /dev/shm for shared memory. /dev itself is a
+// tmpfs of bubblewrap's with no size limit, and is made read-only once they are in place; its
+// devices are written all the same.
+void addTemporaryFolders(std::vector<std::string>& arguments, const limits& limit) {
+  const std::string size = std::to_string(limit.tmpBytes);
+  add(arguments, {"--size", size, "--tmpfs", "/tmp"});
+  add(arguments, {"--size", size, "--tmpfs", "/dev/shm"});
+  add(arguments, {"--remount-ro", "/dev"});
+}
+
 // The limits, set by prlimit inside the box: after the user namespace is made, so that the
 // process count is that of the box's own user in it, and before the program starts. CPU time
-// in whole seconds, at least one: the soft limit sends SIGXCPU, the hard one a second later
-// SIGKILL to a program that catches it.
+// in whole seconds, at least one, soft and hard alike: the process is killed when it has used
+// them, whatever signals it catches.
 void addLimits(std::vector<std::string>& arguments, const limits& limit) {
   const long cpu = std::max(1L, std::lround(std::ceil(limit.cpuSeconds)));
   add(arguments, {"/usr/bin/prlimit",
-                  "--cpu=" + std::to_string(cpu) + ":" + std::to_string(cpu + 1),
+                  "--cpu=" + std::to_string(cpu) + ":" + std::to_string(cpu),
                   "--as=" + std::to_string(limit.memoryBytes),
                   "--fsize=" + std::to_string(limit.outputBytes),
                   "--nproc=" + std::to_string(limit.processes),
@@ -59,7 +69,7 @@ std::vector<std::string> boxArguments(const policy& given, int infoDescriptor,
   add(arguments, {"--die-with-parent", "--new-session"});
   add(arguments, {"--info-fd", std::to_string(infoDescriptor)});
   addSystem(arguments);
-  add(arguments, {"--size", std::to_string(given.limit.tmpBytes), "--tmpfs", "/tmp"});
+  addTemporaryFolders(arguments, given.limit);
   add(arguments, {"--bind", given.workFolder, boxFolder});
   // Copies of the files the program reads, which it cannot change for the caller.
   int file = firstFileDescriptor;

@@ -6,7 +6,7 @@ limits compilerLimits() {
   limits limit;
   limit.cpuSeconds = 30;
   limit.wallSeconds = 90;
-  limit.memoryBytes = 2ULL << 30;
+  limit.memoryBytes = 1ULL << 30;
   limit.processes = 32;
   return limit;
 }
@@ -21,12 +21,6 @@ const char* limitName(limitHit hit) {
     case limitHit::workFolder: return "work folder size";
   }
   return "none";
-}
-
-sandboxCheck checkSandbox() {
-  sandboxCheck check;
-  check.fix = "the box is not built yet";
-  return check;
 }
 
 }  // namespace sandbox
