@@ -2,6 +2,9 @@
 // student a variant, the sets and the submissions; marks every student's hand work and
 // programs against the student's own variant, the programs in the sandbox; and writes the
 // filled worksheet, the feedback pages, the summary, the results files and junit.xml into OUT.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -51,7 +54,12 @@ lumaroMark::rubric rubricOf(const markOptions& given) {
 
 // How programs are run: in the sandbox when a box can be made.
 void choosePolicy(const markOptions& given, const fs::path& scratch, markingContext& context) {
-  const std::string folder = sandbox::makeBoxFolder(scratch.string());
+  std::string folder;
+  try {
+    folder = sandbox::makeBoxFolder(scratch.string());
+  } catch (const std::exception& error) {
+    contention::fail(error.what());
+  }
   sandbox::policy probe;
   probe.limit.cpuSeconds = 2;
   probe.limit.wallSeconds = 10;
@@ -141,15 +149,34 @@ int checkSandboxOnly() {
   return commandLine::troubleStatus;
 }
 
-// A scratch folder inside OUT for the boxes, removed before the program ends.
+// Whether the box's user can pass through every folder down to folder. As root the boxes run
+// as an unprivileged user, which a private folder (a home of mode 0700) keeps out.
+bool reachableByTheBox(const fs::path& folder) {
+  if (::geteuid() != 0) return true;
+  for (fs::path at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+    std::error_code error;
+    const fs::perms mode = fs::status(at, error).permissions();
+    if (error || (mode & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
+}
+
+// A scratch folder for the boxes' work folders: inside OUT, or in the temporary folder where
+// the box's user cannot reach OUT. Removed before the program ends.
 fs::path makeScratch(const fs::path& out) {
   std::error_code error;
   fs::create_directories(out, error);
   if (error) contention::fail("cannot make " + commandLine::quotedName(out.string()) + ": " + error.message());
-  std::string pattern = (out / ".boxes-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    contention::fail("cannot make a scratch folder in " + commandLine::quotedName(out.string()));
+  fs::path parent = fs::absolute(out, error);
+  if (!reachableByTheBox(parent)) parent = fs::temp_directory_path(error);
+  std::string pattern = (parent / ".lumaro-mark-boxes-XXXXXX").string();
+  if (error || ::mkdtemp(pattern.data()) == nullptr) {
+    contention::fail("cannot make a scratch folder in " + commandLine::quotedName(parent.string()));
   }
+  // The box's own user, which is not the caller's when the caller is root, passes through it
+  // to its work folder, and lists nothing.
+  fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                  error);
   return pattern;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <exception>
 #include <optional>
 
 #include "backoff_variant.h"
@@ -34,6 +35,16 @@ bool writeBoxFile(const std::string& folder, const std::string& name, const std:
   }
   ::fchmod(descriptor, mode);
   return ::close(descriptor) == 0 && written == bytes.size();
+}
+
+// A fresh work folder for a box, or empty with the reason in trouble.
+std::string freshFolder(const std::string& scratch, std::string& trouble) {
+  try {
+    return sandbox::makeBoxFolder(scratch);
+  } catch (const std::exception& error) {
+    trouble = error.what();
+    return {};
+  }
 }
 
 // A file's name as it goes into a box: its base name, when that is a plain name.
@@ -117,7 +128,8 @@ builtProgram buildProgram(const markingContext& context, const handedProgram& pr
     built.built = true;
     return built;
   }
-  const std::string folder = sandbox::makeBoxFolder(scratch);
+  const std::string folder = freshFolder(scratch, built.trouble);
+  if (folder.empty()) return built;
   std::vector<std::string> command = {compilerOf(program.language), standardOf(program.language),
                                       "-O2", "-Wall", "-Wextra", "-o",
                                       std::string(sandbox::boxFolder) + "/" + programFile};
@@ -152,7 +164,8 @@ programOutput runProgram(const markingContext& context, const builtProgram& buil
                          const std::string& numbersText, const std::string& scratch,
                          uint64_t outputCap) {
   programOutput output;
-  const std::string folder = sandbox::makeBoxFolder(scratch);
+  const std::string folder = freshFolder(scratch, output.trouble);
+  if (folder.empty()) return output;
   sandbox::limits limit = runLimitsOf(context);
   if (outputCap > 0 && outputCap < limit.outputBytes) limit.outputBytes = outputCap;
   std::vector<std::string> command;

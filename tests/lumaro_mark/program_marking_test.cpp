@@ -71,8 +71,11 @@ TEST(programMarking, CCppAndPythonProgramsAreRunOnTheOwnAndHiddenVariants) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(gradeOf(folder, row), "2.00") << row;
   EXPECT_EQ(gradeOf(folder, 3), "");
-  const std::string summary = folder.read("out/summary.tsv");
-  EXPECT_EQ(summary.find("wrong"), std::string::npos) << summary;
+  // Each program's part: right on all its runs.
+  const std::vector<std::string> lines = harness::linesOf(folder.read("out/summary.tsv"));
+  for (std::size_t row = 1; row <= 3; ++row) {
+    EXPECT_NE(lines.at(row).find("\t2.00 right\t"), std::string::npos) << lines.at(row);
+  }
 }
 
 TEST(programMarking, ACompileErrorGoesIntoTheFeedback) {
