@@ -11,6 +11,7 @@
 #include "class_fixture.h"
 #include "run_program.h"
 #include "worksheet.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -185,6 +186,43 @@ TEST(classMarking, InputsThatCannotBeReadAreTrouble) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_NE(run.err.find(each.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Submissions as a folder: a P3A.txt that is a link to /etc/shadow and a link to /etc, which
+// are not followed; a zip bomb, unpacked only to the student's limit; the rest of each
+// student's work still marked, what was left out told, and nothing of the host's files shown.
+TEST(classMarking, LinksAndAZipBombAreLeftOutAndTheRestMarked) {
+  namespace fs = std::filesystem;
+  harness::scratchDirectory folder;
+  markFixture::writeClass(folder, markFixture::fixtureStudents(), {});
+  const fs::path ana = folder.path / "submissions" / "Ana García_41_assignsubmission_file";
+  const fs::path bob = folder.path / "submissions" / "Bob Ray_7_assignsubmission_file";
+  fs::create_directories(ana);
+  fs::create_directories(bob);
+  folder.write("submissions/Ana García_41_assignsubmission_file/pt1b-solver.txt",
+               markFixture::setFile(folder, "001/pt1b-solver.txt"));
+  fs::create_symlink("/etc/shadow", ana / "P3A.txt");
+  fs::create_symlink("/etc", ana / "etc");
+  const std::string bomb =
+      moodle::zipBytes({{"pt1b-solver.txt", markFixture::setFile(folder, "002/pt1b-solver.txt")},
+                        {"zeros.txt", std::string(std::size_t{64} << 20, '0')}});
+  folder.write("submissions/Bob Ray_7_assignsubmission_file/work.zip", bomb);
+  const harness::runResult run = harness::runIn(
+      folder, LUMARO_MARK,
+      {"--set", "set", "--worksheet", "worksheet.csv", "--out", "out", "submissions"});
+  EXPECT_EQ(run.exitStatus, 2) << run.err;
+  EXPECT_NE(run.err.find("P3A.txt: left out: a symbolic link"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("more than 20 MiB"), std::string::npos) << run.err;
+  const moodle::worksheet filled = moodle::parseWorksheet(folder.read("out/worksheet.csv"), "out");
+  EXPECT_EQ(cellOf(filled, 0, filled.columns.grade), "2.00");
+  EXPECT_EQ(cellOf(filled, 1, filled.columns.grade), "2.00");
+  for (const auto& [name, bytes] : harness::filesUnder(folder.path / "out")) {
+    EXPECT_EQ(bytes.find("root:"), std::string::npos) << name;
   }
 }
 

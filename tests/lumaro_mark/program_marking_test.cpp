@@ -104,6 +104,10 @@ TEST(programMarking, HostileProgramsAreContainedAndTheOthersStillMarked) {
       {".py", "import sys\nwhile True:\n    sys.stdout.write('x' * 65536)\n"},
       {".py", "print(open('/etc/shadow').read())\nprint(open('/etc/passwd').read())\n"},
       {".py", "open('/tmp/../../outside', 'w').write('x')\nbytearray(1 << 40)\n"},
+      {".c", "#include <unistd.h>\nint main(void) { for (;;) fork(); }\n"},
+      {".c", "#include <stdio.h>\nint main(void) { for (;;) fputs(\"0123456789\", stdout); }\n"},
+      {".c", "#include <stdlib.h>\n#include <string.h>\n"
+             "int main(void) { for (;;) { char *p = malloc(1 << 20); if (p) memset(p, 1, 1 << 20); } }\n"},
   };
   std::vector<markFixture::student> students = markFixture::fixtureStudents();
   std::vector<handedIn> files = {{"41", "pt1b.c", studentProgram("pt1b.c")}};
