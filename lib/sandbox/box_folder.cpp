@@ -52,6 +52,8 @@ std::vector<std::string> namesIn(int folder) {
     ::close(copy);
     return names;
   }
+  // The copy shares the position of the folder's descriptor, which an earlier listing moved.
+  ::rewinddir(listing);
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);

@@ -144,8 +144,9 @@ bool boxNotMade(const runRecord& record, pid_t boxPid) {
 
 limitHit limitThatEnded(const runRecord& record, const limits& limit) {
   if (record.signal == SIGXFSZ) return limitHit::output;
-  if (record.signal == SIGXCPU ||
-      (record.signal == SIGKILL && record.cpuSeconds >= std::floor(limit.cpuSeconds))) {
+  // The kernel kills at the CPU limit in whole seconds; the times it reports fall a little short.
+  const double cpuLimit = std::max(1.0, std::ceil(limit.cpuSeconds));
+  if (record.signal == SIGXCPU || (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
     return limitHit::cpu;
   }
   if (record.outputBytes >= limit.outputBytes) return limitHit::output;
