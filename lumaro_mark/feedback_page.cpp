@@ -1,5 +1,7 @@
 #include "feedback_page.h"
 
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "grade_shares.h"
@@ -70,14 +72,16 @@ void runsTable(document& out, const partMark& part) {
 void stepThrough(document& out, const partMark& part, const std::string& partName) {
   if (part.stepPage.empty()) return;
   html::textElement(out, "h3", {}, "Step through your work");
-  html::textElement(out, "p", {{"class", "note"}},
-                    "The checker's page of your work opens at the first wrong step; its buttons, "
-                    "slider and arrow keys move through the steps.");
+  out.text += "<p class=\"note\">The checker's page of your work opens at the first wrong step; "
+              "its buttons, slider and arrow keys move through the steps. The same page is in "
+              "your feedback files as ";
+  html::inlineElement(out, "code", {}, stepPageFileName(part));
+  out.text += ", to open on its own.</p>\n";
   html::open(out, "iframe",
              {{"class", "steps"},
               {"title", "step-through of " + partName},
               {"sandbox", "allow-scripts"},
-              {"srcdoc", part.stepPage}});
+              {"srcdoc", framedStepPage(part.stepPage)}});
   html::close(out, "iframe");
 }
 
@@ -148,6 +152,27 @@ void troublesList(document& out, const studentMark& student) {
 }
 
 }  // namespace
+
+std::string stepPageFileName(const partMark& part) {
+  if (part.stepPage.empty()) return "";
+  std::string name;
+  // The part's name is the rubric's; only letters, digits and "-" go into a file name.
+  for (const char c : programName(part.part)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ? c : '-';
+  }
+  return name + "-steps.html";
+}
+
+std::string framedStepPage(const std::string& stepPage) {
+  // A frame's srcdoc document takes the base of the page around it, against which the
+  // script's "#slot=N" would name that page, which the frame may not change.
+  constexpr std::string_view head = "<head>";
+  const std::size_t at = stepPage.find(head);
+  if (at == std::string::npos) return stepPage;
+  std::string framed = stepPage;
+  framed.insert(at + head.size(), "\n<base href=\"about:srcdoc\">");
+  return framed;
+}
 
 std::string feedbackPage(const studentMark& student, double maximumGrade) {
   const int64_t maximum = hundredths(maximumGrade);

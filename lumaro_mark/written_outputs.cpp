@@ -99,8 +99,13 @@ std::vector<feedbackFolderFiles> feedbackFolders(const classMarks& marks,
   std::vector<feedbackFolderFiles> folders;
   for (const studentMark& student : marks.students) {
     if (!student.handedIn) continue;
-    folders.push_back({moodle::feedbackFolder(rowOf(student, sheet)),
-                       {{feedbackPageName, feedbackPage(student, marks.maximumGrade)}}});
+    feedbackFolderFiles folder{moodle::feedbackFolder(rowOf(student, sheet)),
+                               {{feedbackPageName, feedbackPage(student, marks.maximumGrade)}}};
+    for (const partMark& part : student.parts) {
+      if ((part.right && part.trouble.empty()) || part.stepPage.empty()) continue;
+      folder.files.push_back({stepPageFileName(part), part.stepPage});
+    }
+    folders.push_back(std::move(folder));
   }
   return folders;
 }
