@@ -1,5 +1,6 @@
 // Zips written with the same bytes for the same entries: every entry has one fixed time and
-// mode, so that a set made twice from one seed and one worksheet is the same, zips included.
+// mode, in every time zone, so that a set made twice from one seed and one worksheet is the
+// same, zips included.
 #pragma once
 
 #include <stdexcept>
