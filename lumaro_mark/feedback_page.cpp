@@ -21,9 +21,7 @@ std::string pointsWords(const partShare& share) {
 }
 
 std::string verdictClass(const partMark& part) {
-  const std::string verdict = verdictWord(part);
-  if (verdict == "right") return "right";
-  return verdict == "copy" ? "copy" : "wrong";
+  return verdictOf(part) == partVerdict::right ? "right" : "wrong";
 }
 
 // The table at the top: each part, its points and its verdict, the part linked to its section.
@@ -111,7 +109,7 @@ void partSection(document& out, const partMark& part, const partShare& share, st
     html::textElement(out, "p", {{"class", "wrong"}}, "Not marked: " + shownText(part.trouble));
   }
   const std::string copy = copyWordsForStudent(part);
-  if (!copy.empty()) html::textElement(out, "p", {{"class", "copy"}}, "Your work is " + copy + ".");
+  if (!copy.empty()) html::textElement(out, "p", {{"class", "wrong"}}, "Your work is " + copy + ".");
   if (!part.firstWrong.empty()) {
     html::textElement(out, "h3", {}, "First wrong line, and why");
     html::textElement(out, "pre", {{"class", "first-wrong"}}, shownText(part.firstWrong));

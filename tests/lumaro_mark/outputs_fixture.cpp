@@ -146,7 +146,8 @@ std::vector<worksheetRowText> rowTexts() {
   return {
       {"\"Participant 41\",\"Ana García\",s01@example.org" + submitted, after},
       {"\"Participant 7\",\"Bob Ray\",s02@example.org" + submitted, after},
-      {"\"Participant 262\",\"Zoë O'Neill_Jr\",s03@example.org" + submitted, after},
+      {"\"Participant 262\",\"Zoë O'Neill_Jr\",s03@example.org,\"Draft (not submitted) -  - \",",
+       after},
       {"\"Participant 3\",\"Eve Moss\",s04@example.org" + submitted, ",10.00,Yes,-,-,"},
       {"\"Participant 1015\",\"Finn <script>alert(1)</script>\",s05@example.org" + submitted,
        after},
