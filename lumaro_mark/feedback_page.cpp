@@ -48,12 +48,12 @@ void runsTable(document& out, const partMark& part) {
   html::textElement(out, "h3", {}, "Runs of your program");
   html::open(out, "div", {{"class", "table-box"}});
   html::open(out, "table", {{"class", "runs"}});
-  out.text += "<tr><th>Numbers</th><th>Verdict</th><th>How it ended</th><th>First wrong</th></tr>\n";
+  out.text +=
+      "<tr><th>Numbers</th><th>Verdict</th><th>How it ended</th><th>First wrong</th></tr>\n";
   for (std::size_t i = 0; i < part.runs.size(); ++i) {
     const programRun& run = part.runs[i];
     out.text += "<tr>";
-    html::inlineElement(out, "td", {},
-                        shownLine(run.variant) + (i == 0 ? " (your variant)" : ""));
+    html::inlineElement(out, "td", {}, shownLine(run.variant) + (i == 0 ? " (your variant)" : ""));
     html::inlineElement(out, "td", {{"class", run.right ? "right" : "wrong"}},
                         run.right ? "right" : "wrong");
     html::inlineElement(out, "td", {{"class", endedByLimit(run.end) ? "wrong" : ""}},
@@ -70,9 +70,10 @@ void runsTable(document& out, const partMark& part) {
 void stepThrough(document& out, const partMark& part, const std::string& partName) {
   if (part.stepPage.empty()) return;
   html::textElement(out, "h3", {}, "Step through your work");
-  out.text += "<p class=\"note\">The checker's page of your work opens at the first wrong step; "
-              "its buttons, slider and arrow keys move through the steps. The same page is in "
-              "your feedback files as ";
+  out.text +=
+      "<p class=\"note\">The checker's page of your work opens at the first wrong step; "
+      "its buttons, slider and arrow keys move through the steps. The same page is in "
+      "your feedback files as ";
   html::inlineElement(out, "code", {}, stepPageFileName(part));
   out.text += ", to open on its own.</p>\n";
   html::open(out, "iframe",
@@ -94,8 +95,9 @@ void explainedText(document& out, const partMark& part) {
 void partSection(document& out, const partMark& part, const partShare& share, std::size_t index) {
   const std::string name = programName(shownLine(part.part));
   const bool right = part.right && part.trouble.empty();
-  html::open(out, "section", {{"class", right ? "part" : "part not-right"},
-                              {"id", "part-" + std::to_string(index + 1)}});
+  html::open(
+      out, "section",
+      {{"class", right ? "part" : "part not-right"}, {"id", "part-" + std::to_string(index + 1)}});
   html::textElement(out, "h2", {}, name + ": " + verdictWord(part) + ", " + pointsWords(share));
   if (!part.source.empty()) {
     out.text += "<p>Marked from ";
@@ -109,7 +111,8 @@ void partSection(document& out, const partMark& part, const partShare& share, st
     html::textElement(out, "p", {{"class", "wrong"}}, "Not marked: " + shownText(part.trouble));
   }
   const std::string copy = copyWordsForStudent(part);
-  if (!copy.empty()) html::textElement(out, "p", {{"class", "wrong"}}, "Your work is " + copy + ".");
+  if (!copy.empty())
+    html::textElement(out, "p", {{"class", "wrong"}}, "Your work is " + copy + ".");
   if (!part.firstWrong.empty()) {
     html::textElement(out, "h3", {}, "First wrong line, and why");
     html::textElement(out, "pre", {{"class", "first-wrong"}}, shownText(part.firstWrong));

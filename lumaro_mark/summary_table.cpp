@@ -145,6 +145,7 @@ std::string summaryTsv(const classMarks& marks) {
   appendLine(summaryHeader(marks));
   for (const std::vector<summaryCell>& row : summaryRows(marks)) {
     std::vector<std::string> texts;
+    texts.reserve(row.size());
     for (const summaryCell& cell : row) texts.push_back(spreadsheetText(cell.text));
     appendLine(texts);
   }

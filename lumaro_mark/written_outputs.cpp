@@ -75,7 +75,8 @@ std::size_t zipNumber(const std::string& name) {
   constexpr std::string_view end = ".zip";
   if (!name.starts_with(start) || !name.ends_with(end)) return 0;
   const std::string digits = name.substr(start.size(), name.size() - start.size() - end.size());
-  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) {
+  if (digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
     return 0;
   }
   return std::stoul(digits);

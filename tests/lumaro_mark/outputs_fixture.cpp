@@ -141,8 +141,7 @@ struct worksheetRowText {
 
 std::vector<worksheetRowText> rowTexts() {
   const std::string submitted = ",\"Submitted for grading -  - \",";
-  const std::string after =
-      ",10.00,Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,";
+  const std::string after = ",10.00,Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,";
   return {
       {"\"Participant 41\",\"Ana García\",s01@example.org" + submitted, after},
       {"\"Participant 7\",\"Bob Ray\",s02@example.org" + submitted, after},

@@ -1,6 +1,8 @@
 // writeOutputs into a fresh OUT: the worksheet kept byte for byte but its Grade and Feedback
 // comments, the feedback folders in zips as the platform's upload takes them, split at the
 // size, and the same bytes from the same marks twice.
+#include "written_outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "outputs_fixture.h"
 #include "run_program.h"
 #include "worksheet.h"
-#include "written_outputs.h"
 #include "zip_listing.h"
 
 namespace {
@@ -97,8 +98,8 @@ TEST(WrittenOutputs, EveryFileInItsPlace) {
   lumaroMark::writtenFiles files;
   writeInto(directory, files);
   const std::vector<fs::path> expected = {
-      "worksheet.csv",    "feedback.zip",      "summary.html",       "summary.tsv",
-      "results/41.json",  "results/7.json",    "results/262.json",   "results/3.json",
+      "worksheet.csv",     "feedback.zip",   "summary.html",     "summary.tsv",
+      "results/41.json",   "results/7.json", "results/262.json", "results/3.json",
       "results/1015.json", "junit.xml"};
   EXPECT_EQ(files.files, expected);
   for (const fs::path& file : expected) EXPECT_TRUE(fs::exists(directory.path / "out" / file));
@@ -108,12 +109,9 @@ TEST(WrittenOutputs, EveryFileInItsPlace) {
 // of each part that is not right.
 std::vector<std::string> expectedEntries() {
   return {
-      feedbackFolders[0] + "/feedback.html",
-      feedbackFolders[1] + "/feedback.html",
-      feedbackFolders[1] + "/pt1b-solver-steps.html",
-      feedbackFolders[2] + "/feedback.html",
-      feedbackFolders[2] + "/pt1b-solver-steps.html",
-      feedbackFolders[3] + "/feedback.html",
+      feedbackFolders[0] + "/feedback.html",          feedbackFolders[1] + "/feedback.html",
+      feedbackFolders[1] + "/pt1b-solver-steps.html", feedbackFolders[2] + "/feedback.html",
+      feedbackFolders[2] + "/pt1b-solver-steps.html", feedbackFolders[3] + "/feedback.html",
   };
 }
 
@@ -124,6 +122,7 @@ TEST(WrittenOutputs, FeedbackZipHoldsAPagePerStudentWhoHandedIn) {
   const std::vector<zipListing::entry> entries =
       zipListing::entriesOf(readOut(directory, "feedback.zip"));
   std::vector<std::string> names;
+  names.reserve(entries.size());
   for (const zipListing::entry& entry : entries) names.push_back(entry.name);
   ASSERT_EQ(names, expectedEntries());
   const classMarks marks = outputsFixture::fixtureClass();

@@ -3,7 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-
 #include <locale.h>
 
 #include <memory>
@@ -54,7 +53,8 @@ std::vector<entry> entriesOf(const std::string& zip) {
     if (got < 0) ADD_FAILURE() << each.name << ": " << archive_error_string(reader.get());
     entries.push_back(std::move(each));
   }
-  if (status != ARCHIVE_EOF) ADD_FAILURE() << "zip cut short: " << archive_error_string(reader.get());
+  if (status != ARCHIVE_EOF)
+    ADD_FAILURE() << "zip cut short: " << archive_error_string(reader.get());
   return entries;
 }
 
