@@ -58,10 +58,9 @@ std::vector<sharedMistake> commonestFirstWrongLines(const classMarks& marks, std
       ++mistakes[at->second].students;
     }
   }
-  std::stable_sort(mistakes.begin(), mistakes.end(),
-                   [](const sharedMistake& a, const sharedMistake& b) {
-                     return a.students > b.students;
-                   });
+  std::stable_sort(
+      mistakes.begin(), mistakes.end(),
+      [](const sharedMistake& a, const sharedMistake& b) { return a.students > b.students; });
   if (mistakes.size() > limit) mistakes.resize(limit);
   return mistakes;
 }

@@ -29,8 +29,8 @@ gradeDistribution distributionOf(const classMarks& marks);
 
 // A first wrong line of a part and the students whose work has it.
 struct sharedMistake {
-  std::string part;       // the part's program
-  std::string line;       // the first wrong line as shownLine shows it
+  std::string part;  // the part's program
+  std::string line;  // the first wrong line as shownLine shows it
   std::size_t students;
 };
 

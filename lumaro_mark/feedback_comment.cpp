@@ -26,8 +26,7 @@ std::string feedbackComment(const studentMark& student, double maximumGrade) {
   for (std::size_t i = 0; i < student.parts.size(); ++i) {
     const partMark& part = student.parts[i];
     std::string item = programName(shownLine(part.part)) + ": " + verdictWord(part) + ", " +
-                       hundredthsText(shares[i].score) + " of " +
-                       hundredthsText(shares[i].maximum);
+                       hundredthsText(shares[i].score) + " of " + hundredthsText(shares[i].maximum);
     const std::string fault = faultLine(part);
     if (!fault.empty() && part.handedIn) item += ": " + shortLine(fault, longestFault);
     out += "<li>" + html::escaped(item) + "</li>";

@@ -1,5 +1,7 @@
 #include "feedback_page.h"
 
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "grade_shares.h"
@@ -19,9 +21,7 @@ std::string pointsWords(const partShare& share) {
 }
 
 std::string verdictClass(const partMark& part) {
-  const std::string verdict = verdictWord(part);
-  if (verdict == "right") return "right";
-  return verdict == "copy" ? "copy" : "wrong";
+  return verdictOf(part) == partVerdict::right ? "right" : "wrong";
 }
 
 // The table at the top: each part, its points and its verdict, the part linked to its section.
@@ -48,12 +48,12 @@ void runsTable(document& out, const partMark& part) {
   html::textElement(out, "h3", {}, "Runs of your program");
   html::open(out, "div", {{"class", "table-box"}});
   html::open(out, "table", {{"class", "runs"}});
-  out.text += "<tr><th>Numbers</th><th>Verdict</th><th>How it ended</th><th>First wrong</th></tr>\n";
+  out.text +=
+      "<tr><th>Numbers</th><th>Verdict</th><th>How it ended</th><th>First wrong</th></tr>\n";
   for (std::size_t i = 0; i < part.runs.size(); ++i) {
     const programRun& run = part.runs[i];
     out.text += "<tr>";
-    html::inlineElement(out, "td", {},
-                        shownLine(run.variant) + (i == 0 ? " (your variant)" : ""));
+    html::inlineElement(out, "td", {}, shownLine(run.variant) + (i == 0 ? " (your variant)" : ""));
     html::inlineElement(out, "td", {{"class", run.right ? "right" : "wrong"}},
                         run.right ? "right" : "wrong");
     html::inlineElement(out, "td", {{"class", endedByLimit(run.end) ? "wrong" : ""}},
@@ -70,14 +70,17 @@ void runsTable(document& out, const partMark& part) {
 void stepThrough(document& out, const partMark& part, const std::string& partName) {
   if (part.stepPage.empty()) return;
   html::textElement(out, "h3", {}, "Step through your work");
-  html::textElement(out, "p", {{"class", "note"}},
-                    "The checker's page of your work opens at the first wrong step; its buttons, "
-                    "slider and arrow keys move through the steps.");
+  out.text +=
+      "<p class=\"note\">The checker's page of your work opens at the first wrong step; "
+      "its buttons, slider and arrow keys move through the steps. The same page is in "
+      "your feedback files as ";
+  html::inlineElement(out, "code", {}, stepPageFileName(part));
+  out.text += ", to open on its own.</p>\n";
   html::open(out, "iframe",
              {{"class", "steps"},
               {"title", "step-through of " + partName},
               {"sandbox", "allow-scripts"},
-              {"srcdoc", part.stepPage}});
+              {"srcdoc", framedStepPage(part.stepPage)}});
   html::close(out, "iframe");
 }
 
@@ -92,8 +95,9 @@ void explainedText(document& out, const partMark& part) {
 void partSection(document& out, const partMark& part, const partShare& share, std::size_t index) {
   const std::string name = programName(shownLine(part.part));
   const bool right = part.right && part.trouble.empty();
-  html::open(out, "section", {{"class", right ? "part" : "part not-right"},
-                              {"id", "part-" + std::to_string(index + 1)}});
+  html::open(
+      out, "section",
+      {{"class", right ? "part" : "part not-right"}, {"id", "part-" + std::to_string(index + 1)}});
   html::textElement(out, "h2", {}, name + ": " + verdictWord(part) + ", " + pointsWords(share));
   if (!part.source.empty()) {
     out.text += "<p>Marked from ";
@@ -107,7 +111,8 @@ void partSection(document& out, const partMark& part, const partShare& share, st
     html::textElement(out, "p", {{"class", "wrong"}}, "Not marked: " + shownText(part.trouble));
   }
   const std::string copy = copyWordsForStudent(part);
-  if (!copy.empty()) html::textElement(out, "p", {{"class", "copy"}}, "Your work is " + copy + ".");
+  if (!copy.empty())
+    html::textElement(out, "p", {{"class", "wrong"}}, "Your work is " + copy + ".");
   if (!part.firstWrong.empty()) {
     html::textElement(out, "h3", {}, "First wrong line, and why");
     html::textElement(out, "pre", {{"class", "first-wrong"}}, shownText(part.firstWrong));
@@ -148,6 +153,27 @@ void troublesList(document& out, const studentMark& student) {
 }
 
 }  // namespace
+
+std::string stepPageFileName(const partMark& part) {
+  if (part.stepPage.empty()) return "";
+  std::string name;
+  // The part's name is the rubric's; only letters, digits and "-" go into a file name.
+  for (const char c : programName(part.part)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ? c : '-';
+  }
+  return name + "-steps.html";
+}
+
+std::string framedStepPage(const std::string& stepPage) {
+  // A frame's srcdoc document takes the base of the page around it, against which the
+  // script's "#slot=N" would name that page, which the frame may not change.
+  constexpr std::string_view head = "<head>";
+  const std::size_t at = stepPage.find(head);
+  if (at == std::string::npos) return stepPage;
+  std::string framed = stepPage;
+  framed.insert(at + head.size(), "\n<base href=\"about:srcdoc\">");
+  return framed;
+}
 
 std::string feedbackPage(const studentMark& student, double maximumGrade) {
   const int64_t maximum = hundredths(maximumGrade);

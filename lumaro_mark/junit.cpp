@@ -28,7 +28,7 @@ struct testCase {
 // tells two students of one name apart.
 std::string studentName(const studentMark& student) {
   const std::string name = shownLine(student.fullName);
-  const std::string identifier = shownLine(student.identifier);
+  std::string identifier = shownLine(student.identifier);
   if (name.empty() || name == identifier) return identifier;
   return name + " (" + identifier + ")";
 }
@@ -45,8 +45,8 @@ void addStudentCases(std::vector<testCase>& cases, const studentMark& student,
   const std::string classname = uniqueName(studentName(student), classnames);
   std::set<std::string> names;
   if (student.parts.empty()) {
-    cases.push_back({classname, "lumaro-mark", caseResult::skipped, std::string(nothingHandedIn),
-                     ""});
+    cases.push_back(
+        {classname, "lumaro-mark", caseResult::skipped, std::string(nothingHandedIn), ""});
   }
   for (const partMark& part : student.parts) {
     testCase each{classname, uniqueName(programName(shownLine(part.part)), names),
@@ -62,8 +62,8 @@ void addStudentCases(std::vector<testCase>& cases, const studentMark& student,
     cases.push_back(std::move(each));
   }
   for (const std::string& trouble : student.troubles) {
-    cases.push_back({classname, uniqueName("marking", names), caseResult::error,
-                     shownLine(trouble), shownText(trouble)});
+    cases.push_back({classname, uniqueName("marking", names), caseResult::error, shownLine(trouble),
+                     shownText(trouble)});
   }
 }
 

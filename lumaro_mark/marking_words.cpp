@@ -58,13 +58,25 @@ bool endedByLimit(runEnd end) {
          end == runEnd::memoryLimit || end == runEnd::processLimit;
 }
 
-std::string verdictWord(const partMark& part) {
-  if (!part.trouble.empty()) return "not marked";
-  if (!part.handedIn) return "not handed in";
-  if (part.right) return "right";
-  if (isCopy(part)) return "copy";
-  return "wrong";
+partVerdict verdictOf(const partMark& part) {
+  if (!part.trouble.empty()) return partVerdict::notMarked;
+  if (!part.handedIn) return partVerdict::notHandedIn;
+  if (part.right) return partVerdict::right;
+  return isCopy(part) ? partVerdict::otherNumbers : partVerdict::wrong;
 }
+
+std::string verdictWords(partVerdict verdict) {
+  switch (verdict) {
+    case partVerdict::right: return "right";
+    case partVerdict::wrong: return "wrong";
+    case partVerdict::otherNumbers: return "not your variant";
+    case partVerdict::notHandedIn: return "not handed in";
+    case partVerdict::notMarked: return "not marked";
+  }
+  return "not marked";
+}
+
+std::string verdictWord(const partMark& part) { return verdictWords(verdictOf(part)); }
 
 std::string copyWordsForStudent(const partMark& part) {
   if (!isCopy(part)) return "";

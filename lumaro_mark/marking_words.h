@@ -20,8 +20,17 @@ std::string runEndWords(runEnd end);
 // A limit ended the run (rather than the program itself).
 bool endedByLimit(runEnd end);
 
-// A part's verdict in one or two words: "right", "wrong", "copy", "not handed in",
+// What became of a part: right; wrong; wrong for the variant but right for other numbers of
+// the set or the example file; nothing handed in for it; or not marked, for a trouble.
+enum class partVerdict { right, wrong, otherNumbers, notHandedIn, notMarked };
+
+partVerdict verdictOf(const partMark& part);
+
+// The verdict in a few words: "right", "wrong", "not your variant", "not handed in",
 // "not marked".
+std::string verdictWords(partVerdict verdict);
+
+// The part's verdict in words.
 std::string verdictWord(const partMark& part);
 
 // What the student is told of work that is right for other numbers: never whose.

@@ -63,8 +63,7 @@ h3 {
   color: var(--right);
   font-weight: bold;
 }
-.wrong,
-.copy {
+.wrong {
   color: var(--fault);
   font-weight: bold;
 }

@@ -75,9 +75,9 @@ std::string resultsJson(const studentMark& student, double maximumGrade) {
   const std::vector<resultTest> tests = resultTests(student, maximum);
   std::string out = "{\n  \"score\": " + hundredthsText(score) + ",\n";
   out += "  \"output\": " +
-         jsonString(student.handedIn ? "grade " + hundredthsText(score) + " of " +
-                                           hundredthsText(maximum)
-                                     : std::string(nothingHandedIn)) +
+         jsonString(student.handedIn
+                        ? "grade " + hundredthsText(score) + " of " + hundredthsText(maximum)
+                        : std::string(nothingHandedIn)) +
          ",\n";
   out += "  \"tests\": [\n";
   for (std::size_t i = 0; i < tests.size(); ++i) {

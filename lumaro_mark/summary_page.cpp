@@ -43,9 +43,9 @@ void distributionTable(document& out, const gradeDistribution& distribution) {
     const gradeBand& band = distribution.bands[i];
     const bool last = i + 1 == distribution.bands.size();
     out.text += "<tr>";
-    html::inlineElement(out, "td", {{"class", "number"}},
-                        hundredthsText(band.from) + (last ? " to " : " to under ") +
-                            hundredthsText(band.to));
+    html::inlineElement(
+        out, "td", {{"class", "number"}},
+        hundredthsText(band.from) + (last ? " to " : " to under ") + hundredthsText(band.to));
     html::inlineElement(out, "td", {{"class", "number"}}, std::to_string(band.students));
     const std::size_t tenths = band.students * widestBar * 10 / most;
     out.text += "<td><span class=\"bar\" style=\"width: " + std::to_string(tenths / 10) + "." +

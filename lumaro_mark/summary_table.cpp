@@ -39,12 +39,13 @@ std::vector<summaryCell> partCells(const studentMark& student, const std::string
   if (part == nullptr) return {{"", false}, {"", false}};
   const std::vector<partShare> shares = partShares(student, maximum);
   const auto index = static_cast<std::size_t>(part - student.parts.data());
-  const std::string verdict = verdictWord(*part);
-  const bool fault = verdict != "right" && verdict != "not handed in";
+  const partVerdict verdict = verdictOf(*part);
+  const bool fault = verdict != partVerdict::right && verdict != partVerdict::notHandedIn;
   std::string wrong = part->right ? "" : shownLine(part->firstWrong);
   if (wrong.empty() && !part->right) wrong = faultLine(*part);
-  if (!part->handedIn && part->trouble.empty()) return {{verdict, false}, {"", false}};
-  return {{hundredthsText(shares[index].score) + " " + verdict, fault}, {wrong, false}};
+  if (verdict == partVerdict::notHandedIn) return {{verdictWords(verdict), false}, {"", false}};
+  return {{hundredthsText(shares[index].score) + " " + verdictWords(verdict), fault},
+          {wrong, false}};
 }
 
 std::string copiesText(const studentMark& student) {
@@ -144,6 +145,7 @@ std::string summaryTsv(const classMarks& marks) {
   appendLine(summaryHeader(marks));
   for (const std::vector<summaryCell>& row : summaryRows(marks)) {
     std::vector<std::string> texts;
+    texts.reserve(row.size());
     for (const summaryCell& cell : row) texts.push_back(spreadsheetText(cell.text));
     appendLine(texts);
   }

@@ -12,7 +12,7 @@
 namespace lumaroMark {
 
 struct summaryCell {
-  std::string text;  // one line, shown as shownLine shows it
+  std::string text;    // one line, shown as shownLine shows it
   bool fault = false;  // a verdict that is not right, a copy, a trouble
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "feedback_comment.h"
 #include "feedback_page.h"
@@ -68,11 +69,30 @@ void makeFolder(const fs::path& folder) {
   if (error) throw outputError(folder.string() + ": " + error.message());
 }
 
-// An earlier run's feedback-N.zip past the zips of this run would read as part of it.
-void removeZipsFrom(const fs::path& out, std::size_t first) {
-  for (std::size_t i = std::max<std::size_t>(first, 1);; ++i) {
-    std::error_code error;
-    if (!fs::remove(out / feedbackZipName(i), error)) return;
+// The number N of "feedback-N.zip", or 0 for another name.
+std::size_t zipNumber(const std::string& name) {
+  constexpr std::string_view start = "feedback-";
+  constexpr std::string_view end = ".zip";
+  if (!name.starts_with(start) || !name.ends_with(end)) return 0;
+  const std::string digits = name.substr(start.size(), name.size() - start.size() - end.size());
+  if (digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return std::stoul(digits);
+}
+
+// An earlier run's feedback-N.zip past the count of this run's zips would read as part of it.
+void removeZipsPast(const fs::path& out, std::size_t count) {
+  std::error_code error;
+  std::vector<fs::path> stale;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out, error)) {
+    if (zipNumber(entry.path().filename().string()) > count) stale.push_back(entry.path());
+  }
+  for (const fs::path& path : stale) {
+    if (!fs::remove(path, error) && error) {
+      throw outputError(path.string() + ": " + error.message());
+    }
   }
 }
 
@@ -99,8 +119,13 @@ std::vector<feedbackFolderFiles> feedbackFolders(const classMarks& marks,
   std::vector<feedbackFolderFiles> folders;
   for (const studentMark& student : marks.students) {
     if (!student.handedIn) continue;
-    folders.push_back({moodle::feedbackFolder(rowOf(student, sheet)),
-                       {{feedbackPageName, feedbackPage(student, marks.maximumGrade)}}});
+    feedbackFolderFiles folder{moodle::feedbackFolder(rowOf(student, sheet)),
+                               {{feedbackPageName, feedbackPage(student, marks.maximumGrade)}}};
+    for (const partMark& part : student.parts) {
+      if ((part.right && part.trouble.empty()) || part.stepPage.empty()) continue;
+      folder.files.push_back({stepPageFileName(part), part.stepPage});
+    }
+    folders.push_back(std::move(folder));
   }
   return folders;
 }
@@ -124,7 +149,7 @@ writtenFiles writeOutputs(const classMarks& marks, const moodle::worksheet& shee
   for (std::size_t i = 0; i < zips.size(); ++i) {
     writeFile(outFolder, feedbackZipName(i), zips[i], written);
   }
-  removeZipsFrom(outFolder, zips.size());
+  removeZipsPast(outFolder, zips.size());
   writeFile(outFolder, "summary.html", summaryPage(marks), written);
   writeFile(outFolder, "summary.tsv", summaryTsv(marks), written);
   for (const studentMark& student : marks.students) {

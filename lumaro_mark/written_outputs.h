@@ -1,7 +1,8 @@
 // Everything lumaro-mark writes into OUT from the class as marked: worksheet.csv (the
 // downloaded worksheet with only its Grade and Feedback comments filled), feedback.zip (and
-// feedback-2.zip ... past the size, those of an earlier run past the count removed), summary.html, summary.tsv, results/<number>.json and
-// junit.xml. The same marks and worksheet give the same bytes.
+// feedback-2.zip ... past the size, those of an earlier run past the count removed), summary.html,
+// summary.tsv, results/<number>.json and junit.xml. The same marks and worksheet give the same
+// bytes.
 #pragma once
 
 #include <cstdint>

@@ -17,8 +17,8 @@ struct reader {
     return false;
   }
   void skipBlanks() {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' ||
-                                text[at] == '\r')) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' || text[at] == '\r')) {
       ++at;
     }
   }
@@ -39,8 +39,11 @@ struct reader {
   // One UTF-8 character of a string, well-formed, appended to out.
   bool character(std::string& out) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                                                  : (lead >> 3) == 30 ? 4 : 0;
+    std::size_t length = lead < 0x80         ? 1
+                         : (lead >> 5) == 6  ? 2
+                         : (lead >> 4) == 14 ? 3
+                         : (lead >> 3) == 30 ? 4
+                                             : 0;
     if (lead < 0x20) return fail("a control character in a string");
     if (length == 0 || at + length > text.size()) return fail("a byte that is not UTF-8");
     uint32_t code = length == 1 ? lead : lead & (0x7FU >> length);
@@ -148,8 +151,9 @@ struct reader {
       skipBlanks();
       if (!string(name)) return false;
       if (!take(':')) return fail("expected :");
-      out.members.emplace_back(name, value{});
-      if (!parseValue(out.members.back().second)) return false;
+      out.memberNames.push_back(name);
+      out.memberValues.emplace_back();
+      if (!parseValue(out.memberValues.back())) return false;
     } while (take(','));
     return take('}') || fail("expected , or }");
   }
@@ -158,8 +162,8 @@ struct reader {
 }  // namespace
 
 const value& value::operator[](const std::string& name) const {
-  for (const auto& [key, member] : members) {
-    if (key == name) return member;
+  for (std::size_t i = 0; i < memberNames.size(); ++i) {
+    if (memberNames[i] == name) return memberValues[i];
   }
   ADD_FAILURE() << "no member " << name;
   static const value none;

@@ -3,8 +3,6 @@
 // trailing comma, nothing after the value) and gives its values to look at.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +16,9 @@ struct value {
   std::string numberText;  // the number as written
   std::string text;        // a string's value, escapes resolved
   std::vector<value> items;
-  std::vector<std::pair<std::string, value>> members;  // in the document's order
+  // An object's members in the document's order: their names, and their values.
+  std::vector<std::string> memberNames;
+  std::vector<value> memberValues;
 
   // The member of an object of that name; fails the test where there is none.
   const value& operator[](const std::string& name) const;

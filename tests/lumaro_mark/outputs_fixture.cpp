@@ -141,12 +141,12 @@ struct worksheetRowText {
 
 std::vector<worksheetRowText> rowTexts() {
   const std::string submitted = ",\"Submitted for grading -  - \",";
-  const std::string after =
-      ",10.00,Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,";
+  const std::string after = ",10.00,Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,";
   return {
       {"\"Participant 41\",\"Ana García\",s01@example.org" + submitted, after},
       {"\"Participant 7\",\"Bob Ray\",s02@example.org" + submitted, after},
-      {"\"Participant 262\",\"Zoë O'Neill_Jr\",s03@example.org" + submitted, after},
+      {"\"Participant 262\",\"Zoë O'Neill_Jr\",s03@example.org,\"Draft (not submitted) -  - \",",
+       after},
       {"\"Participant 3\",\"Eve Moss\",s04@example.org" + submitted, ",10.00,Yes,-,-,"},
       {"\"Participant 1015\",\"Finn <script>alert(1)</script>\",s05@example.org" + submitted,
        after},

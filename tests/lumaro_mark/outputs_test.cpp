@@ -119,10 +119,16 @@ struct apportionCase {
 TEST(GradeShares, SplitsToTheHundredthAndAddsUp) {
   const std::vector<apportionCase> cases = {
       {"even", 1000, {2, 2, 1}, {1000, 1000, 1000}, {400, 400, 200}},
-      {"thirds, the first takes the hundredth left", 1000, {1, 1, 1}, {1000, 1000, 1000},
+      {"thirds, the first takes the hundredth left",
+       1000,
+       {1, 1, 1},
+       {1000, 1000, 1000},
        {334, 333, 333}},
       {"largest remainder", 100, {1, 2}, {100, 100}, {33, 67}},
-      {"a capped share gives its hundredth on", 1000, {1, 1, 1}, {333, 1000, 1000},
+      {"a capped share gives its hundredth on",
+       1000,
+       {1, 1, 1},
+       {333, 1000, 1000},
        {333, 334, 333}},
       {"no weight: even", 10, {0, 0}, {10, 10}, {5, 5}},
       {"nothing to share", 0, {1, 2}, {5, 5}, {0, 0}},
@@ -223,12 +229,11 @@ TEST(StudentText, ScriptShownAsTextInEveryPageAndComment) {
     }
   }
   const std::string finn = lumaroMark::feedbackPage(studentNumbered(marks, "1015"), 10);
-  for (const char* shown :
-       {"<title>Feedback: Finn &lt;script&gt;alert(1)&lt;/script&gt;</title>",
-        "<code>&lt;script&gt;alert(1)&lt;/script&gt;.txt</code>",
-        "<code>bad\\xFF\\xFE&lt;script&gt;alert(1)&lt;/script&gt;.c</code>",
-        "bad.c:1:1: error: &lt;script&gt;alert(1)&lt;/script&gt; \\x07",
-        "line 1: \\x1B[31mred\\x0D\\x01 \\xC3( \\xFF"}) {
+  for (const char* shown : {"<title>Feedback: Finn &lt;script&gt;alert(1)&lt;/script&gt;</title>",
+                            "<code>&lt;script&gt;alert(1)&lt;/script&gt;.txt</code>",
+                            "<code>bad\\xFF\\xFE&lt;script&gt;alert(1)&lt;/script&gt;.c</code>",
+                            "bad.c:1:1: error: &lt;script&gt;alert(1)&lt;/script&gt; \\x07",
+                            "line 1: \\x1B[31mred\\x0D\\x01 \\xC3( \\xFF"}) {
     EXPECT_NE(finn.find(shown), std::string::npos) << shown;
   }
 }
@@ -275,7 +280,8 @@ TEST(Golden, SmallOutputsByteForByte) {
   EXPECT_EQ(lumaroMark::resultsJson(studentNumbered(marks, "3"), 10), goldenFile("3.json"));
   EXPECT_EQ(lumaroMark::feedbackComment(studentNumbered(marks, "1015"), 10) + "\n",
             goldenFile("comment-1015.html"));
-  EXPECT_EQ(lumaroMark::feedbackPage(studentNumbered(marks, "7"), 10), goldenFile("feedback-7.html"));
+  EXPECT_EQ(lumaroMark::feedbackPage(studentNumbered(marks, "7"), 10),
+            goldenFile("feedback-7.html"));
   EXPECT_EQ(lumaroMark::summaryPage(marks), goldenFile("summary.html"));
 }
 

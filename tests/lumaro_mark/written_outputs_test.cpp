@@ -1,23 +1,35 @@
 // writeOutputs into a fresh OUT: the worksheet kept byte for byte but its Grade and Feedback
 // comments, the feedback folders in zips as the platform's upload takes them, split at the
 // size, and the same bytes from the same marks twice.
+#include "written_outputs.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "feedback_comment.h"
 #include "feedback_page.h"
 #include "outputs_fixture.h"
 #include "run_program.h"
 #include "worksheet.h"
-#include "written_outputs.h"
 #include "zip_listing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string goldenFile(const std::string& name) {
+  std::ifstream file(std::string(OUTPUTS_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 using lumaroMark::classMarks;
 
 struct writtenClass {
@@ -46,18 +58,39 @@ const std::vector<std::string> feedbackFolders = {
     "Finn scriptalert(1)script_1015_assignfeedback_file",
 };
 
+// The bytes of a sheet outside the Grade and Feedback comments cells of its rows.
+std::string bytesButGradesAndComments(const moodle::worksheet& sheet) {
+  std::vector<moodle::cellSpan> spans;
+  for (const std::vector<moodle::cellSpan>& row : sheet.cells) {
+    spans.push_back(row[sheet.columns.grade]);
+    spans.push_back(row[sheet.columns.feedbackComments]);
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const moodle::cellSpan& a, const moodle::cellSpan& b) { return a.begin < b.begin; });
+  std::string kept;
+  std::size_t at = 0;
+  for (const moodle::cellSpan& span : spans) {
+    kept += sheet.bytes.substr(at, span.begin - at) + "|";
+    at = span.end;
+  }
+  return kept + sheet.bytes.substr(at);
+}
+
 TEST(WrittenOutputs, WorksheetKeptButItsGradeAndFeedbackComments) {
   const harness::scratchDirectory directory;
   lumaroMark::writtenFiles files;
   writeInto(directory, files);
-  const classMarks marks = outputsFixture::fixtureClass();
-  std::vector<outputsFixture::filledCells> cells;
+  const std::string filled = readOut(directory, "worksheet.csv");
+  EXPECT_EQ(bytesButGradesAndComments(moodle::parseWorksheet(filled, "filled")),
+            bytesButGradesAndComments(
+                moodle::parseWorksheet(outputsFixture::fixtureWorksheet(), "downloaded")));
+  EXPECT_EQ(filled, goldenFile("worksheet.csv"));
+  const moodle::worksheet sheet = moodle::parseWorksheet(filled, "filled");
   const std::vector<std::string> grades = {"10.00", "3.33", "0.00", "", "0.00"};
-  for (std::size_t i = 0; i < marks.students.size(); ++i) {
-    const std::string comment = lumaroMark::feedbackComment(marks.students[i], 10);
-    cells.push_back({grades[i], comment.empty() ? "" : moodle::csvCell(comment)});
+  for (std::size_t i = 0; i < grades.size(); ++i) {
+    const moodle::cellSpan grade = sheet.cells[i][sheet.columns.grade];
+    EXPECT_EQ(filled.substr(grade.begin, grade.end - grade.begin), grades[i]) << i;
   }
-  EXPECT_EQ(readOut(directory, "worksheet.csv"), outputsFixture::worksheetWith(cells));
 }
 
 TEST(WrittenOutputs, EveryFileInItsPlace) {
@@ -65,11 +98,21 @@ TEST(WrittenOutputs, EveryFileInItsPlace) {
   lumaroMark::writtenFiles files;
   writeInto(directory, files);
   const std::vector<fs::path> expected = {
-      "worksheet.csv",    "feedback.zip",      "summary.html",       "summary.tsv",
-      "results/41.json",  "results/7.json",    "results/262.json",   "results/3.json",
+      "worksheet.csv",     "feedback.zip",   "summary.html",     "summary.tsv",
+      "results/41.json",   "results/7.json", "results/262.json", "results/3.json",
       "results/1015.json", "junit.xml"};
   EXPECT_EQ(files.files, expected);
   for (const fs::path& file : expected) EXPECT_TRUE(fs::exists(directory.path / "out" / file));
+}
+
+// Each folder's files as the upload takes them: the page, and beside it the step-through page
+// of each part that is not right.
+std::vector<std::string> expectedEntries() {
+  return {
+      feedbackFolders[0] + "/feedback.html",          feedbackFolders[1] + "/feedback.html",
+      feedbackFolders[1] + "/pt1b-solver-steps.html", feedbackFolders[2] + "/feedback.html",
+      feedbackFolders[2] + "/pt1b-solver-steps.html", feedbackFolders[3] + "/feedback.html",
+  };
 }
 
 TEST(WrittenOutputs, FeedbackZipHoldsAPagePerStudentWhoHandedIn) {
@@ -78,13 +121,17 @@ TEST(WrittenOutputs, FeedbackZipHoldsAPagePerStudentWhoHandedIn) {
   writeInto(directory, files);
   const std::vector<zipListing::entry> entries =
       zipListing::entriesOf(readOut(directory, "feedback.zip"));
-  ASSERT_EQ(entries.size(), feedbackFolders.size());
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (const zipListing::entry& entry : entries) names.push_back(entry.name);
+  ASSERT_EQ(names, expectedEntries());
   const classMarks marks = outputsFixture::fixtureClass();
-  const std::vector<std::size_t> students = {0, 1, 2, 4};
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(entries[i].name, feedbackFolders[i] + "/feedback.html");
-    EXPECT_EQ(entries[i].bytes, lumaroMark::feedbackPage(marks.students[students[i]], 10));
-  }
+  EXPECT_EQ(entries[0].bytes, lumaroMark::feedbackPage(marks.students[0], 10));
+  EXPECT_EQ(entries[1].bytes, lumaroMark::feedbackPage(marks.students[1], 10));
+  EXPECT_EQ(entries[2].bytes, marks.students[1].parts[0].stepPage);
+  EXPECT_EQ(entries[5].bytes, lumaroMark::feedbackPage(marks.students[4], 10));
+  // Fixed times: the zip's bytes depend on its entries alone.
+  for (const zipListing::entry& entry : entries) EXPECT_EQ(entry.modified, entries[0].modified);
 }
 
 // With a size that holds about two folders, and with one that holds none: every zip has whole
@@ -102,19 +149,26 @@ TEST(WrittenOutputs, FeedbackSplitIntoZipsOfAtMostTheSize) {
     lumaroMark::writtenFiles files;
     writeInto(directory, files, size);
     std::vector<std::string> names;
+    std::map<std::string, std::size_t> zipOf;
     for (std::size_t i = 0; fs::exists(directory.path / "out" / lumaroMark::feedbackZipName(i));
          ++i) {
       const std::string zip = readOut(directory, lumaroMark::feedbackZipName(i));
       const std::vector<zipListing::entry> entries = zipListing::entriesOf(zip);
       EXPECT_FALSE(entries.empty());
-      if (entries.size() > 1) {
+      std::set<std::string> folders;
+      for (const zipListing::entry& entry : entries) {
+        names.push_back(entry.name);
+        const std::string folder = entry.name.substr(0, entry.name.find('/'));
+        const auto [zipOfFolder, first] = zipOf.emplace(folder, i);
+        EXPECT_EQ(zipOfFolder->second, i) << folder << " split between two zips";
+        folders.insert(folder);
+      }
+      // Only a folder larger than the size alone makes a zip larger than it.
+      if (folders.size() > 1) {
         EXPECT_LE(zip.size(), size);
       }
-      for (const zipListing::entry& entry : entries) names.push_back(entry.name);
     }
-    std::vector<std::string> expected;
-    for (const std::string& folder : feedbackFolders) expected.push_back(folder + "/feedback.html");
-    EXPECT_EQ(names, expected) << size;
+    EXPECT_EQ(names, expectedEntries()) << size;
     EXPECT_FALSE(fs::exists(directory.path / "out/feedback-9.zip"));
     if (size == 1) {
       EXPECT_TRUE(fs::exists(directory.path / "out/feedback-4.zip"));
