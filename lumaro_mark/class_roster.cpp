@@ -19,9 +19,10 @@ std::string lowerCase(std::string_view text) {
 const moodle::studentSubmission* folderOf(const moodle::worksheetRow& row,
                                           const moodle::classSubmissions& submissions) {
   for (const moodle::studentSubmission& folder : submissions.students) {
-    if (folder.participant ? *folder.participant == row.participant
-                           : (!row.fullName.empty() && folder.folder == row.fullName) ||
-                                 (!row.email.empty() && lowerCase(folder.folder) == lowerCase(row.email))) {
+    if (folder.participant
+            ? *folder.participant == row.participant
+            : (!row.fullName.empty() && folder.folder == row.fullName) ||
+                  (!row.email.empty() && lowerCase(folder.folder) == lowerCase(row.email))) {
       return &folder;
     }
   }
@@ -55,7 +56,8 @@ roster matchClass(const moodle::worksheet& sheet, const std::vector<moodle::clas
     const std::string email = lowerCase(row.email);
     const moodle::classMember* member = moodle::memberByEmail(members, row.email);
     if (row.email.empty()) {
-      entry.student.troubles.push_back("the worksheet gives no email, which ties a student to a variant");
+      entry.student.troubles.push_back(
+          "the worksheet gives no email, which ties a student to a variant");
       entry.markable = false;
     } else if (rowsOfEmail[email] > 1) {
       entry.student.troubles.push_back("two rows of the worksheet have this email");

@@ -18,13 +18,13 @@ namespace lumaroMark {
 
 // One row of the worksheet ready to be marked.
 struct rosterEntry {
-  studentMark student;                             // identity, variant, handedIn, draft
+  studentMark student;                                    // identity, variant, handedIn, draft
   const moodle::studentSubmission* submission = nullptr;  // its folder, or nullptr
   bool markable = true;  // its variant is known; otherwise its troubles say why
 };
 
 struct roster {
-  std::vector<rosterEntry> entries;  // in the worksheet's row order
+  std::vector<rosterEntry> entries;   // in the worksheet's row order
   std::vector<std::string> troubles;  // what belongs to no row
   bool unmarkedWork = false;          // work was handed in that belongs to no row
 };

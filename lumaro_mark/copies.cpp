@@ -25,9 +25,10 @@ void findTraceCopy(const markingContext& context, const traceCheck::traceProgram
       return;
     }
   }
-  if (context.example && context.example->text != (backoffVariantNamed(context, own)
-                                                        ? backoffVariantNamed(context, own)->text
-                                                        : std::string()) &&
+  if (context.example &&
+      context.example->text != (backoffVariantNamed(context, own)
+                                    ? backoffVariantNamed(context, own)->text
+                                    : std::string()) &&
       checkTraceOf(program, trace, context.example->numbers, strict, slots).right) {
     part.rightForExample = true;
   }

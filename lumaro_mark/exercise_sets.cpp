@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t largestSetFile = std::size_t{1} << 20;
 
 bool isVariantName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The variant folders of a set, in the order of their names.
@@ -75,9 +75,9 @@ tableCheck::settings settingsOf(const givenNumber& gain, const givenNumber& devi
                                 const std::vector<givenNumber>& samples, int64_t rows) {
   const givenNumber threshold = *numberOf("4.0");
   tableCheck::settings settings{};
-  settings.model = {gain.single,      deviationGain.single, estimate.single,
-                    deviation.single, threshold.single,     {},
-                    rows};
+  settings.model = {
+      gain.single, deviationGain.single, estimate.single, deviation.single, threshold.single, {},
+      rows};
   for (const givenNumber& sample : samples) settings.model.samples.push_back(sample.single);
   settings.gainText = gain.text;
   settings.deviationGainText = deviationGain.text;

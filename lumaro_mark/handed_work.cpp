@@ -57,16 +57,16 @@ const languageOf* sourceOf(std::string_view name) {
 // Files that are read as text: a trace or a table has no extension or a text one.
 bool isTextName(std::string_view name) {
   const std::string extension = lowerCase(extensionOf(name));
-  return extension.empty() || extension == ".txt" || extension == ".out" ||
-         extension == ".log" || extension == ".tsv" || extension == ".csv" || extension == ".text";
+  return extension.empty() || extension == ".txt" || extension == ".out" || extension == ".log" ||
+         extension == ".tsv" || extension == ".csv" || extension == ".text";
 }
 
 bool definesMain(std::string_view source) {
   std::size_t at = 0;
   while ((at = source.find("main", at)) != std::string_view::npos) {
     const bool startsWord =
-        at == 0 || !(std::isalnum(static_cast<unsigned char>(source[at - 1])) != 0 ||
-                     source[at - 1] == '_');
+        at == 0 ||
+        !(std::isalnum(static_cast<unsigned char>(source[at - 1])) != 0 || source[at - 1] == '_');
     std::size_t after = at + 4;
     while (after < source.size() && (source[after] == ' ' || source[after] == '\t')) ++after;
     if (startsWord && after < source.size() && source[after] == '(') return true;
@@ -89,9 +89,8 @@ void addPrograms(const std::vector<const handedFile*>& folder, sortedWork& sorte
   }
   for (const auto& [language, sources] : byLanguage) {
     for (const handedFile* source : sources) {
-      const bool isMain = language == sourceLanguage::python
-                              ? isPythonMain(*source, sources.size())
-                              : definesMain(source->bytes);
+      const bool isMain = language == sourceLanguage::python ? isPythonMain(*source, sources.size())
+                                                             : definesMain(source->bytes);
       if (!isMain) continue;
       handedProgram program{partOfName(source->path), language, source, {source}, folder};
       if (language != sourceLanguage::python) {

@@ -21,9 +21,9 @@ enum class sourceLanguage { c, cpp, python };
 // A program: the source that holds its main (or the Python file that is run) and the files
 // compiled and copied with it.
 struct handedProgram {
-  std::string part;                   // the part its name gives, or empty
+  std::string part;  // the part its name gives, or empty
   sourceLanguage language;
-  const handedFile* main = nullptr;   // the file named as the program's source
+  const handedFile* main = nullptr;         // the file named as the program's source
   std::vector<const handedFile*> compiled;  // the sources compiled with it, main first
   std::vector<const handedFile*> copied;    // every file of its folder, put into its box
 };

@@ -19,10 +19,10 @@
 #include "command_line.h"
 #include "exercise_sets.h"
 #include "failure.h"
+#include "handed_work.h"
 #include "mark_options.h"
 #include "marking_context.h"
 #include "sandbox.h"
-#include "handed_work.h"
 #include "student_marking.h"
 #include "submissions.h"
 #include "worksheet.h"
@@ -43,8 +43,10 @@ constexpr std::size_t largestRubric = 64 << 10;
 
 lumaroMark::rubric rubricOf(const markOptions& given) {
   if (!given.rubricFile) return lumaroMark::defaultRubric();
-  const std::optional<std::string> text = lumaroMark::readWholeFile(*given.rubricFile, largestRubric);
-  if (!text) contention::fail("cannot read the rubric " + commandLine::quotedName(*given.rubricFile));
+  const std::optional<std::string> text =
+      lumaroMark::readWholeFile(*given.rubricFile, largestRubric);
+  if (!text)
+    contention::fail("cannot read the rubric " + commandLine::quotedName(*given.rubricFile));
   std::string problem;
   const std::optional<lumaroMark::rubric> read =
       lumaroMark::readRubric(*text, lumaroMark::defaultRubric(), problem);
@@ -127,7 +129,8 @@ void markStudents(const markingContext& context, lumaroMark::roster& matched, in
       lumaroMark::rosterEntry& entry = matched.entries[index];
       entry.student.parts = lumaroMark::emptyParts(context);
       if (entry.submission == nullptr || !entry.markable) continue;
-      for (const std::string& note : entry.submission->notes) entry.student.troubles.push_back(note);
+      for (const std::string& note : entry.submission->notes)
+        entry.student.troubles.push_back(note);
       const fs::path folder = scratch / std::to_string(index);
       std::error_code error;
       fs::create_directory(folder, error);
@@ -166,7 +169,9 @@ bool reachableByTheBox(const fs::path& folder) {
 fs::path makeScratch(const fs::path& out) {
   std::error_code error;
   fs::create_directories(out, error);
-  if (error) contention::fail("cannot make " + commandLine::quotedName(out.string()) + ": " + error.message());
+  if (error)
+    contention::fail("cannot make " + commandLine::quotedName(out.string()) + ": " +
+                     error.message());
   fs::path parent = fs::absolute(out, error);
   if (!reachableByTheBox(parent)) parent = fs::temp_directory_path(error);
   std::string pattern = (parent / ".lumaro-mark-boxes-XXXXXX").string();
@@ -186,7 +191,8 @@ int markClass(const markOptions& given) {
   moodle::classSubmissions submissions;
   try {
     sheet = moodle::readWorksheet(given.worksheet);
-    members = moodle::readClassList(given.classFile.value_or((fs::path(given.set) / "class.tsv").string()));
+    members = moodle::readClassList(
+        given.classFile.value_or((fs::path(given.set) / "class.tsv").string()));
     submissions = moodle::readSubmissions(given.submissions);
   } catch (const std::exception& error) {
     contention::fail(error.what());
@@ -211,7 +217,8 @@ int markClass(const markOptions& given) {
     }
     marks.students.push_back(std::move(entry.student));
   }
-  for (const std::string& trouble : marks.troubles) contention::warn(commandLine::quotedName(trouble));
+  for (const std::string& trouble : marks.troubles)
+    contention::warn(commandLine::quotedName(trouble));
   try {
     lumaroMark::outputOptions options;
     options.maxZipBytes = static_cast<uint64_t>(given.maxZipMiB * 1024 * 1024);

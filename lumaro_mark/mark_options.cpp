@@ -106,7 +106,8 @@ double positiveOf(std::string_view option, const char* text, double highest) {
   if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value) ||
       value <= 0 || value > highest) {
     usageError("--" + std::string(option) + ": " + commandLine::quotedArgument(text) +
-               " is not a number above 0 and at most " + std::to_string(static_cast<int64_t>(highest)));
+               " is not a number above 0 and at most " +
+               std::to_string(static_cast<int64_t>(highest)));
   }
   return value;
 }
@@ -138,8 +139,12 @@ void takeOption(int option, markOptions& given, int argc, char* argv[]) {
     case rubricOption: given.rubricFile = optarg; break;
     case jobsOption: given.jobs = wholeOf("jobs", optarg, mostJobs); break;
     case maxZipOption: given.maxZipMiB = positiveOf("max-zip", optarg, 1 << 20); break;
-    case cpuLimitOption: given.limits.cpuSeconds = positiveOf("cpu-limit", optarg, mostSeconds); break;
-    case wallLimitOption: given.limits.wallSeconds = positiveOf("wall-limit", optarg, mostSeconds); break;
+    case cpuLimitOption:
+      given.limits.cpuSeconds = positiveOf("cpu-limit", optarg, mostSeconds);
+      break;
+    case wallLimitOption:
+      given.limits.wallSeconds = positiveOf("wall-limit", optarg, mostSeconds);
+      break;
     case outputLimitOption: given.limits.outputBytes = mebibytesOf("output-limit", optarg); break;
     case memoryLimitOption: given.limits.memoryBytes = mebibytesOf("memory-limit", optarg); break;
     case processLimitOption:

@@ -11,7 +11,7 @@
 namespace lumaroMark {
 
 struct markOptions {
-  std::string set;                  // --set: the backoff set
+  std::string set;  // --set: the backoff set
   std::optional<std::string> rttSet;
   std::optional<std::string> classFile;  // --class; default: the set's own class.tsv
   std::string worksheet;

@@ -48,9 +48,9 @@ programRun traceRun(const markingContext& context, const traceCheck::traceProgra
     run.firstWrong = output.trouble.empty() ? "the program did not run" : output.trouble;
     return run;
   }
-  const verdict judged = checkTraceOf(program, output.standardOutput, numbers.numbers,
-                                      strictness::exact,
-                                      partNamed(context.rules, trace5Part)->minimumSlots);
+  const verdict judged =
+      checkTraceOf(program, output.standardOutput, numbers.numbers, strictness::exact,
+                   partNamed(context.rules, trace5Part)->minimumSlots);
   run.right = judged.right;
   run.firstWrong = judged.firstWrong;
   return run;
@@ -83,9 +83,9 @@ void scoreRuns(partMark& part) {
   const auto right = std::count_if(part.runs.begin(), part.runs.end(),
                                    [](const programRun& run) { return run.right; });
   part.right = !part.runs.empty() && right == static_cast<std::ptrdiff_t>(part.runs.size());
-  part.points = part.runs.empty()
-                    ? 0
-                    : part.maxPoints * static_cast<double>(right) / static_cast<double>(part.runs.size());
+  part.points = part.runs.empty() ? 0
+                                  : part.maxPoints * static_cast<double>(right) /
+                                        static_cast<double>(part.runs.size());
   for (const programRun& run : part.runs) {
     if (!run.right) {
       part.firstWrong = run.firstWrong;
@@ -106,9 +106,9 @@ std::string programTrouble(const markingContext& context) {
 }
 
 // The marks of one program whose part is known or found from its own run.
-void markProgram(const markingContext& context, const handedProgram& program,
-                 const ownVariant& own, const std::string& scratch,
-                 const std::vector<numbersFile>& hidden, studentMark& student) {
+void markProgram(const markingContext& context, const handedProgram& program, const ownVariant& own,
+                 const std::string& scratch, const std::vector<numbersFile>& hidden,
+                 studentMark& student) {
   partMark marked;
   marked.source = program.main->path;
   marked.program = true;
@@ -147,8 +147,8 @@ void markProgram(const markingContext& context, const handedProgram& program,
     }
     if (part.empty()) part = partOfOutput(first, own);
     if (part.empty()) {
-      student.troubles.push_back(program.main->path +
-                                 ": neither its name nor what it printed tells which program it is");
+      student.troubles.push_back(
+          program.main->path + ": neither its name nor what it printed tells which program it is");
       return;
     }
     if (part == rttTablePart) {
@@ -158,12 +158,13 @@ void markProgram(const markingContext& context, const handedProgram& program,
       marked.runs.push_back(traceRun(context, simulator, first, *own.numbers));
       marked.runs.front().variant = own.name;
       if (!marked.runs.front().right && first.end != runEnd::notRun) {
-        findTraceCopy(context, simulator, first.standardOutput, strictness::exact, own.name, marked);
+        findTraceCopy(context, simulator, first.standardOutput, strictness::exact, own.name,
+                      marked);
       }
       const uint64_t cap = part == trace5Part ? trace5OutputBytes : 0;
       for (const numbersFile& numbers : hidden) {
-        marked.runs.push_back(
-            traceRun(context, simulator, runProgram(context, built, numbers.text, scratch, cap), numbers));
+        marked.runs.push_back(traceRun(
+            context, simulator, runProgram(context, built, numbers.text, scratch, cap), numbers));
       }
     }
   }

@@ -24,8 +24,8 @@ constexpr uint64_t largestExecutable = uint64_t{64} << 20;
 bool writeBoxFile(const std::string& folder, const std::string& name, const std::string& bytes,
                   mode_t mode) {
   const std::string path = folder + "/" + name;
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                mode);
+  const int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (descriptor < 0) return false;
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -130,8 +130,12 @@ builtProgram buildProgram(const markingContext& context, const handedProgram& pr
   }
   const std::string folder = freshFolder(scratch, built.trouble);
   if (folder.empty()) return built;
-  std::vector<std::string> command = {compilerOf(program.language), standardOf(program.language),
-                                      "-O2", "-Wall", "-Wextra", "-o",
+  std::vector<std::string> command = {compilerOf(program.language),
+                                      standardOf(program.language),
+                                      "-O2",
+                                      "-Wall",
+                                      "-Wextra",
+                                      "-o",
                                       std::string(sandbox::boxFolder) + "/" + programFile};
   if (!putSources(program, folder, command, built.trouble)) {
     sandbox::removeBoxFolder(folder);
@@ -172,9 +176,11 @@ programOutput runProgram(const markingContext& context, const builtProgram& buil
   bool placed = writeBoxFile(folder, numbersFileName, numbersText, 0644);
   if (built.language == sourceLanguage::python) {
     for (const handedFile& file : built.files) {
-      if (file.path != numbersFileName) placed = writeBoxFile(folder, file.path, file.bytes, 0644) && placed;
+      if (file.path != numbersFileName)
+        placed = writeBoxFile(folder, file.path, file.bytes, 0644) && placed;
     }
-    command = {"/usr/bin/python3", "-I", "-S", std::string(sandbox::boxFolder) + "/" + built.mainName};
+    command = {"/usr/bin/python3", "-I", "-S",
+               std::string(sandbox::boxFolder) + "/" + built.mainName};
   } else {
     placed = writeBoxFile(folder, programFile, built.executable, 0755) && placed;
     command = {std::string(sandbox::boxFolder) + "/" + programFile};

@@ -18,11 +18,11 @@ namespace lumaroMark {
 struct builtProgram {
   bool built = false;
   sourceLanguage language = sourceLanguage::c;
-  std::string executable;        // the compiled program, its bytes
+  std::string executable;         // the compiled program, its bytes
   std::vector<handedFile> files;  // a Python program's sources, by their names in the box
-  std::string mainName;          // the Python file that is run
-  std::string messages;          // the compiler's errors and warnings
-  std::string trouble;           // why it could not be built
+  std::string mainName;           // the Python file that is run
+  std::string messages;           // the compiler's errors and warnings
+  std::string trouble;            // why it could not be built
   runEnd compileEnd = runEnd::finished;
 };
 
@@ -32,7 +32,7 @@ struct programOutput {
   std::string standardOutput;
   std::string standardError;
   std::vector<std::pair<std::string, std::string>> tables;  // P3A.txt ... as it wrote them
-  std::string trouble;  // why the box could not be made
+  std::string trouble;                                      // why the box could not be made
 };
 
 // Compiles program (C, C++) or gathers its sources (Python) in a box under scratch.

@@ -21,8 +21,8 @@ inline constexpr std::string_view rttTablePart = "rtt-table";
 
 struct rubricPart {
   std::string part;
-  double points;          // as the rubric gives them, before scaling
-  int64_t minimumSlots;   // trace5: the slots the output is checked to; 0 for the others
+  double points;         // as the rubric gives them, before scaling
+  int64_t minimumSlots;  // trace5: the slots the output is checked to; 0 for the others
 };
 
 struct rubric {

@@ -11,8 +11,8 @@ namespace {
 
 // What a student's variant gives the checks.
 struct ownVariant {
-  const numbersFile* numbers;        // the backoff set's, or nullptr
-  const timeoutVariant* timeout;     // the time-out set's, or nullptr
+  const numbersFile* numbers;     // the backoff set's, or nullptr
+  const timeoutVariant* timeout;  // the time-out set's, or nullptr
   std::string name;
 };
 
@@ -48,7 +48,8 @@ partMark markTrace(const markingContext& context, const traceCheck::traceProgram
   part.right = judged.right;
   part.firstWrong = judged.firstWrong;
   part.points = judged.right ? part.maxPoints : 0;
-  if (!judged.right) findTraceCopy(context, program, file.bytes, strictness::asWritten, own.name, part);
+  if (!judged.right)
+    findTraceCopy(context, program, file.bytes, strictness::asWritten, own.name, part);
   return part;
 }
 
@@ -81,7 +82,8 @@ void markTables(const std::vector<const handedFile*>& tables, const ownVariant& 
       ++right;
     } else if (marked.firstWrong.empty()) {
       marked.firstWrong = std::string(baseName(file->path)) + ": " + judged.firstWrong;
-      if (!namedTableSettings(baseName(file->path))) findTableCopy(context, file->bytes, own.name, marked);
+      if (!namedTableSettings(baseName(file->path)))
+        findTableCopy(context, file->bytes, own.name, marked);
     }
   }
   marked.right = checked > 0 && right == checked && marked.trouble.empty();
@@ -100,7 +102,8 @@ void markHandWork(const markingContext& context, const std::vector<handWork>& wo
         tables.push_back(piece.file);
         continue;
       }
-      if (own.numbers != nullptr) program = traceProgramByContent(piece.file->bytes, own.numbers->numbers);
+      if (own.numbers != nullptr)
+        program = traceProgramByContent(piece.file->bytes, own.numbers->numbers);
       if (program == nullptr) continue;  // neither a trace nor a table: not marked
     }
     if (namedTable || program == nullptr) {

@@ -39,7 +39,8 @@ std::string_view cutBeforeSlot(std::string_view trace, int64_t slot) {
   if (at == std::string_view::npos) {
     // A line cut off by the end of the output is not a line of the trace.
     const std::size_t lastNewline = trace.rfind('\n');
-    return lastNewline == std::string_view::npos ? std::string_view() : trace.substr(0, lastNewline + 1);
+    return lastNewline == std::string_view::npos ? std::string_view()
+                                                 : trace.substr(0, lastNewline + 1);
   }
   // Back to the start of the line before the header.
   const std::size_t opener = at == 0 ? std::string_view::npos : trace.rfind('\n', at - 1);
@@ -72,8 +73,8 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
   verdict judged;
   judged.lastSlotClosed = result.statistics.lastSlotClosed;
   if (result.fault) {
-    judged.firstWrong =
-        "line " + std::to_string(result.fault->line) + ": " + traceCheck::faultMessage(*result.fault);
+    judged.firstWrong = "line " + std::to_string(result.fault->line) + ": " +
+                        traceCheck::faultMessage(*result.fault);
     judged.linesObeyed = result.fault->line - 1;
     return judged;
   }
@@ -100,8 +101,8 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
 verdict checkTableOf(std::string_view table, const tableCheck::settings& settings,
                      strictness strict) {
   tableCheck::settings used = settings;
-  used.compare =
-      strict == strictness::exact ? tableCheck::comparison::exact : tableCheck::comparison::asWritten;
+  used.compare = strict == strictness::exact ? tableCheck::comparison::exact
+                                             : tableCheck::comparison::asWritten;
   tableCheck::tableChecker checker(used);
   verdict judged;
   int64_t lineNumber = 0;
@@ -114,8 +115,8 @@ verdict checkTableOf(std::string_view table, const tableCheck::settings& setting
     table.remove_prefix(newline == std::string_view::npos ? table.size() : newline + 1);
     tableCheck::lineVerdict taken{};
     if (line.size() > lines::longestLine) {
-      taken.faults.push_back({lineNumber, "line longer than " +
-                                              std::to_string(lines::longestLine) + " bytes",
+      taken.faults.push_back({lineNumber,
+                              "line longer than " + std::to_string(lines::longestLine) + " bytes",
                               -1, true});
       taken.stop = true;
     } else {
@@ -134,8 +135,7 @@ verdict checkTableOf(std::string_view table, const tableCheck::settings& setting
     judged.right = true;
     return judged;
   }
-  judged.firstWrong =
-      "line " + std::to_string(faults.front().line) + ": " + faults.front().message;
+  judged.firstWrong = "line " + std::to_string(faults.front().line) + ": " + faults.front().message;
   return judged;
 }
 

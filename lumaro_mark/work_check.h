@@ -20,8 +20,8 @@ enum class strictness { asWritten, exact };
 
 struct verdict {
   bool right = false;
-  std::string firstWrong;  // "line N: ..." in the checker's words; empty when right
-  int64_t linesObeyed = 0; // the lines that follow the rules before the first wrong one
+  std::string firstWrong;   // "line N: ..." in the checker's words; empty when right
+  int64_t linesObeyed = 0;  // the lines that follow the rules before the first wrong one
   int64_t lastSlotClosed = -1;
 };
 

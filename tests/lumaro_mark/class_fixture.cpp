@@ -44,8 +44,9 @@ std::vector<student> fixtureStudents() {
 std::string worksheetText(const std::vector<student>& students) {
   std::string sheet = "\xEF\xBB\xBF" + worksheetHeader;
   for (const student& each : students) {
-    sheet += "\"Participant " + each.participant + "\",\"" + each.fullName + "\"," + each.email +
-             ",\"Submitted for grading -  - \",,10.00,Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,\n";
+    sheet +=
+        "\"Participant " + each.participant + "\",\"" + each.fullName + "\"," + each.email +
+        ",\"Submitted for grading -  - \",,10.00,Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,\n";
   }
   return sheet;
 }
@@ -67,8 +68,8 @@ std::string submissionsZip(const std::vector<student>& students,
   for (const handedIn& file : files) {
     const student* owner = studentOf(students, file.participant);
     const std::string name = owner == nullptr ? std::string("Nobody") : folderName(owner->fullName);
-    entries.push_back({name + "_" + file.participant + "_assignsubmission_file/" + file.path,
-                       file.bytes});
+    entries.push_back(
+        {name + "_" + file.participant + "_assignsubmission_file/" + file.path, file.bytes});
   }
   return moodle::zipBytes(entries);
 }
@@ -91,8 +92,8 @@ std::string setFile(const harness::scratchDirectory& folder, const std::string& 
 
 harness::runResult markClass(const harness::scratchDirectory& folder,
                              const std::vector<std::string>& options) {
-  std::vector<std::string> arguments = {"--set", "set", "--worksheet", "worksheet.csv", "--out",
-                                        "out"};
+  std::vector<std::string> arguments = {"--set",         "set",   "--worksheet",
+                                        "worksheet.csv", "--out", "out"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.emplace_back("submissions.zip");
   return harness::runIn(folder, LUMARO_MARK, arguments);

@@ -16,7 +16,7 @@ struct student {
   std::string participant;  // the number of "Participant <number>"
   std::string fullName;
   std::string email;
-  std::string variant;      // empty: not in class.tsv
+  std::string variant;  // empty: not in class.tsv
 };
 
 // A file handed in: its path under the student's folder, and its bytes.

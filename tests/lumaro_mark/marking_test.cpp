@@ -10,8 +10,8 @@
 #include "failure.h"
 #include "handed_work.h"
 #include "marking_context.h"
-#include "run_program.h"
 #include "rubric.h"
+#include "run_program.h"
 #include "student_marking.h"
 
 namespace contention {
@@ -52,8 +52,8 @@ class markingFixture : public ::testing::Test {
     std::string problem;
     made.backoff = *lumaroMark::readBackoffSet(folder->path / "bset", problem);
     made.timeout = lumaroMark::readTimeoutSet(folder->path / "rset", problem);
-    made.example = lumaroMark::numbersFile{
-        "example", lumaroMark::numbersOf(exampleText()), exampleText()};
+    made.example =
+        lumaroMark::numbersFile{"example", lumaroMark::numbersOf(exampleText()), exampleText()};
     made.variantOwners["001"] = {"Ana García"};
     made.variantOwners["002"] = {"Bob Ray"};
     made.variantOwners["003"] = {"Zoë O'Neill"};
@@ -133,8 +133,8 @@ TEST_F(markingFixture, AGeneratorTraceIsCheckedAgainstTheOwnNumbers) {
   harness::scratchDirectory run;
   run.write(harness::randomNumberFile, read("bset/001/Lumaro_part1_rn.txt"));
   const harness::runResult trace6 = harness::runIn(run, BACKOFF_TRACE6);
-  const harness::runResult trace5 = harness::runIn(
-      run, "/bin/sh", {"-c", std::string(BACKOFF_TRACE5) + " | head -c 100000"});
+  const harness::runResult trace5 =
+      harness::runIn(run, "/bin/sh", {"-c", std::string(BACKOFF_TRACE5) + " | head -c 100000"});
   const studentMark student =
       marked({{"trace6.txt", trace6.out}, {"backoff-trace5 output", trace5.out}});
   EXPECT_TRUE(part(student, "trace6").right) << part(student, "trace6").firstWrong;
@@ -145,10 +145,10 @@ TEST_F(markingFixture, AGeneratorTraceIsCheckedAgainstTheOwnNumbers) {
 TEST_F(markingFixture, ACutTrace5ShorterThanTheRubricsSlotsIsWrong) {
   harness::scratchDirectory run;
   run.write(harness::randomNumberFile, read("bset/001/Lumaro_part1_rn.txt"));
-  const harness::runResult trace5 = harness::runIn(
-      run, "/bin/sh", {"-c", std::string(BACKOFF_TRACE5) + " | head -n 40"});
+  const harness::runResult trace5 =
+      harness::runIn(run, "/bin/sh", {"-c", std::string(BACKOFF_TRACE5) + " | head -n 40"});
   const studentMark student = marked({{"trace5.txt", trace5.out}});
-    const partMark& found = part(student, "trace5");
+  const partMark& found = part(student, "trace5");
   EXPECT_FALSE(found.right);
   EXPECT_NE(found.firstWrong.find("before slot 50"), std::string::npos) << found.firstWrong;
 }
@@ -180,7 +180,7 @@ TEST_F(markingFixture, WorkOfAnotherVariantIsACopyWithItsOwner) {
 TEST_F(markingFixture, WorkOfTheExampleFileIsToldAsSuch) {
   const harness::runResult example = harness::runWithNumbers(PT1B_SOLVER, exampleText());
   const studentMark student = marked({{"pt1b-solver.txt", example.out}});
-    const partMark& found = part(student, "pt1b");
+  const partMark& found = part(student, "pt1b");
   EXPECT_FALSE(found.right);
   EXPECT_TRUE(found.rightForExample);
   EXPECT_EQ(found.copiedVariant, "");
@@ -191,7 +191,7 @@ TEST_F(markingFixture, ASlipIsWrongWithTheCheckersFirstWrongLine) {
   const std::size_t at = trace.find("collisions: 1");
   trace.replace(at, 13, "collisions: 2");
   const studentMark student = marked({{"pt1b-solver.txt", trace}});
-    const partMark& found = part(student, "pt1b");
+  const partMark& found = part(student, "pt1b");
   EXPECT_FALSE(found.right);
   EXPECT_EQ(found.firstWrong.rfind("line ", 0), 0U) << found.firstWrong;
   EXPECT_EQ(found.copiedVariant, "");

@@ -28,12 +28,12 @@ bool sandboxRequired() {
   return required != nullptr && std::string(required) == "1";
 }
 
-#define SKIP_WITHOUT_SANDBOX()                                                          \
-  do {                                                                                  \
-    if (!markFixture::sandboxWorks()) {                                                 \
-      if (sandboxRequired()) FAIL() << "no sandbox, and LUMARO_REQUIRE_SANDBOX=1";      \
+#define SKIP_WITHOUT_SANDBOX()                                                             \
+  do {                                                                                     \
+    if (!markFixture::sandboxWorks()) {                                                    \
+      if (sandboxRequired()) FAIL() << "no sandbox, and LUMARO_REQUIRE_SANDBOX=1";         \
       GTEST_SKIP() << "no sandbox can be made here: lumaro-mark --check-sandbox says why"; \
-    }                                                                                   \
+    }                                                                                      \
   } while (false)
 
 std::string studentProgram(const std::string& name) {
@@ -89,7 +89,7 @@ TEST(programMarking, ACompileErrorGoesIntoTheFeedback) {
 }
 
 struct hostileCase {
-  const char* name;     // the program's file, its part in the name
+  const char* name;  // the program's file, its part in the name
   const char* source;
 };
 
@@ -106,15 +106,17 @@ TEST(programMarking, HostileProgramsAreContainedAndTheOthersStillMarked) {
       {".py", "open('/tmp/../../outside', 'w').write('x')\nbytearray(1 << 40)\n"},
       {".c", "#include <unistd.h>\nint main(void) { for (;;) fork(); }\n"},
       {".c", "#include <stdio.h>\nint main(void) { for (;;) fputs(\"0123456789\", stdout); }\n"},
-      {".c", "#include <stdlib.h>\n#include <string.h>\n"
-             "int main(void) { for (;;) { char *p = malloc(1 << 20); if (p) memset(p, 1, 1 << 20); } }\n"},
+      {".c",
+       "#include <stdlib.h>\n#include <string.h>\n"
+       "int main(void) { for (;;) { char *p = malloc(1 << 20); if (p) memset(p, 1, 1 << 20); } "
+       "}\n"},
   };
   std::vector<markFixture::student> students = markFixture::fixtureStudents();
   std::vector<handedIn> files = {{"41", "pt1b.c", studentProgram("pt1b.c")}};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const std::string participant = std::to_string(100 + i);
-    students.push_back({participant, "Hostile " + participant,
-                        "h" + participant + "@example.org", "00" + std::to_string(1 + i % 4)});
+    students.push_back({participant, "Hostile " + participant, "h" + participant + "@example.org",
+                        "00" + std::to_string(1 + i % 4)});
     files.push_back({participant, marker + std::to_string(i) + cases[i].name, cases[i].source});
   }
   harness::scratchDirectory folder;
@@ -139,9 +141,10 @@ TEST(programMarking, HostileProgramsAreContainedAndTheOthersStillMarked) {
 TEST(programMarking, ASourceThatIncludesDevZeroIsStoppedAtTheCompileLimit) {
   SKIP_WITHOUT_SANDBOX();
   harness::scratchDirectory folder;
-  markFixture::writeClass(folder, markFixture::fixtureStudents(),
-                          {{"41", "pt1b.c", "#include \"/dev/zero\"\nint main(void) { return 0; }\n"},
-                           {"7", "pt1b.c", studentProgram("pt1b.c")}});
+  markFixture::writeClass(
+      folder, markFixture::fixtureStudents(),
+      {{"41", "pt1b.c", "#include \"/dev/zero\"\nint main(void) { return 0; }\n"},
+       {"7", "pt1b.c", studentProgram("pt1b.c")}});
   const auto start = std::chrono::steady_clock::now();
   const harness::runResult run = markFixture::markClass(folder, {"--compile-limit", "3"});
   const double seconds =
@@ -155,9 +158,10 @@ TEST(programMarking, ProgramsAreRefusedWithoutASandboxButHandWorkMarked) {
   if (markFixture::sandboxWorks()) GTEST_SKIP() << "the sandbox works here";
   harness::scratchDirectory folder;
   markFixture::writeClass(folder, markFixture::fixtureStudents(), {});
-  markFixture::writeClass(folder, markFixture::fixtureStudents(),
-                          {{"41", "pt1b.c", studentProgram("pt1b.c")},
-                           {"41", "pt1ab-solver.txt", markFixture::setFile(folder, "001/pt1ab-solver.txt")}});
+  markFixture::writeClass(
+      folder, markFixture::fixtureStudents(),
+      {{"41", "pt1b.c", studentProgram("pt1b.c")},
+       {"41", "pt1ab-solver.txt", markFixture::setFile(folder, "001/pt1ab-solver.txt")}});
   const harness::runResult run = markFixture::markClass(folder);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_NE(run.err.find("sandbox"), std::string::npos) << run.err;
