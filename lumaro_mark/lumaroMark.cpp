@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -113,11 +114,11 @@ std::vector<lumaroMark::handedFile> filesOf(const moodle::studentSubmission& sub
 
 // Whether anyone handed in a program: only then is the sandbox needed.
 bool anyProgram(const moodle::classSubmissions& submissions) {
-  for (const moodle::studentSubmission& submission : submissions.students) {
-    const std::vector<lumaroMark::handedFile> files = filesOf(submission);
-    if (!lumaroMark::sortWork(files).programs.empty()) return true;
-  }
-  return false;
+  return std::any_of(submissions.students.begin(), submissions.students.end(),
+                     [](const moodle::studentSubmission& submission) {
+                       const std::vector<lumaroMark::handedFile> files = filesOf(submission);
+                       return !lumaroMark::sortWork(files).programs.empty();
+                     });
 }
 
 // Marks the students, jobs at once; each student's boxes under a scratch folder of its own.
