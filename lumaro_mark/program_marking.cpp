@@ -39,8 +39,11 @@ std::string partOfOutput(const programOutput& output, const ownVariant& own) {
   return program == nullptr ? std::string() : std::string(partOfProgram(*program));
 }
 
+// A run of a simulator's program on numbers, checked; the lines with their notes into
+// explained, where given, for a run that is wrong.
 programRun traceRun(const markingContext& context, const traceCheck::traceProgram& program,
-                    const programOutput& output, const numbersFile& numbers) {
+                    const programOutput& output, const numbersFile& numbers,
+                    std::string* explained = nullptr) {
   programRun run;
   run.variant = numbers.name;
   run.end = output.end;
@@ -53,6 +56,7 @@ programRun traceRun(const markingContext& context, const traceCheck::traceProgra
                    partNamed(context.rules, trace5Part)->minimumSlots);
   run.right = judged.right;
   run.firstWrong = judged.firstWrong;
+  if (explained != nullptr && !judged.right) *explained = judged.explained;
   return run;
 }
 
@@ -155,7 +159,7 @@ void markProgram(const markingContext& context, const handedProgram& program, co
       marked.runs = tableRuns(first);
     } else {
       const traceCheck::traceProgram& simulator = *programOfPart(part);
-      marked.runs.push_back(traceRun(context, simulator, first, *own.numbers));
+      marked.runs.push_back(traceRun(context, simulator, first, *own.numbers, &marked.explained));
       marked.runs.front().variant = own.name;
       if (!marked.runs.front().right && first.end != runEnd::notRun) {
         findTraceCopy(context, simulator, first.standardOutput, strictness::exact, own.name,

@@ -48,8 +48,10 @@ partMark markTrace(const markingContext& context, const traceCheck::traceProgram
   part.right = judged.right;
   part.firstWrong = judged.firstWrong;
   part.points = judged.right ? part.maxPoints : 0;
-  if (!judged.right)
+  if (!judged.right) {
+    part.explained = judged.explained;
     findTraceCopy(context, program, file.bytes, strictness::asWritten, own.name, part);
+  }
   return part;
 }
 
@@ -77,10 +79,13 @@ void markTables(const std::vector<const handedFile*>& tables, const ownVariant& 
       continue;
     }
     ++checked;
-    const verdict judged = checkTableOf(file->bytes, *settings, strictness::asWritten);
+    const std::string name(baseName(file->path));
+    const verdict judged = checkTableOf(file->bytes, *settings, strictness::asWritten, &name);
     if (judged.right) {
       ++right;
     } else if (marked.firstWrong.empty()) {
+      marked.explained = judged.explained;
+      marked.stepPage = judged.stepPage;
       marked.firstWrong = std::string(baseName(file->path)) + ": " + judged.firstWrong;
       if (!namedTableSettings(baseName(file->path)))
         findTableCopy(context, file->bytes, own.name, marked);

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "line_notes.h"
 #include "table_cells.h"
+#include "table_page.h"
 #include "trace_checker.h"
 
 namespace lumaroMark {
@@ -19,12 +21,27 @@ constexpr std::array<partProgram, 5> partPrograms = {{{"pt1b", &traceCheck::pt1b
                                                       {"trace5", &traceCheck::backoffTrace5},
                                                       {"trace6", &traceCheck::backoffTrace6}}};
 
+// Keeps the first lines that obey the rules, each with its note after a tab and "# ", as
+// backoff-explain prints them.
+class keptExplanations : public traceCheck::explanationSink {
+ public:
+  void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override {
+    if (++lines > explainedLines) return;
+    std::string_view text = line.text;
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    explained.append(text);
+    if (note.kind != traceCheck::noteKind::none) explained += "\t# " + traceCheck::noteText(note);
+    explained += '\n';
+  }
+  std::string explained;
+  int64_t lines = 0;
+};
+
 traceCheck::replayResult replay(const traceCheck::traceProgram& program, std::string_view trace,
                                 const std::vector<int32_t>& numbers, strictness strict,
-                                traceCheck::traceEnd end) {
+                                traceCheck::traceEnd end, traceCheck::explanationSink& sink) {
   traceCheck::stringLines lines(trace);
   traceCheck::listedNumbers taken(numbers);
-  traceCheck::ignoredExplanations sink;
   const traceCheck::lineComparison comparison = strict == strictness::exact
                                                     ? traceCheck::lineComparison::exact
                                                     : traceCheck::lineComparison::asWritten;
@@ -67,10 +84,12 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
                      const std::vector<int32_t>& numbers, strictness strict, int64_t slots) {
   const bool endless = traceCheck::runsWithoutEnd(program);
   const std::string_view checked = endless && slots > 0 ? cutBeforeSlot(trace, slots) : trace;
+  keptExplanations sink;
   const traceCheck::replayResult result =
       replay(program, checked, numbers, strict,
-             endless ? traceCheck::traceEnd::atAnyLine : traceCheck::traceEnd::byItsRules);
+             endless ? traceCheck::traceEnd::atAnyLine : traceCheck::traceEnd::byItsRules, sink);
   verdict judged;
+  judged.explained = std::move(sink.explained);
   judged.lastSlotClosed = result.statistics.lastSlotClosed;
   if (result.fault) {
     judged.firstWrong = "line " + std::to_string(result.fault->line) + ": " +
@@ -99,7 +118,9 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
 }
 
 verdict checkTableOf(std::string_view table, const tableCheck::settings& settings,
-                     strictness strict) {
+                     strictness strict, const std::string* pageName) {
+  std::optional<rttExplain::tablePage> page;
+  if (pageName != nullptr) page.emplace(*pageName, settings.gainText);
   tableCheck::settings used = settings;
   used.compare = strict == strictness::exact ? tableCheck::comparison::exact
                                              : tableCheck::comparison::asWritten;
@@ -122,14 +143,25 @@ verdict checkTableOf(std::string_view table, const tableCheck::settings& setting
     } else {
       taken = checker.take(line, lineNumber);
     }
+    if (page) page->take(line, lineNumber, taken, checker.rowsTaken());
+    if (lineNumber <= explainedLines) {
+      judged.explained.append((line.ends_with('\r') ? line.substr(0, line.size() - 1) : line)
+                                  .substr(0, lines::longestLine));
+      if (!taken.note.empty()) judged.explained += "\t# " + taken.note;
+      judged.explained += '\n';
+    }
     faults.insert(faults.end(), taken.faults.begin(), taken.faults.end());
     stopped = taken.stop;
     if (faults.empty()) judged.linesObeyed = lineNumber;
   }
   if (!stopped) {
     const std::vector<tableCheck::fault> atEnd = checker.finish(lineNumber);
+    if (page) page->end(atEnd);
     faults.insert(faults.end(), atEnd.begin(), atEnd.end());
+  } else if (page) {
+    page->end({});
   }
+  if (page && !faults.empty()) judged.stepPage = page->page("The time-out table " + *pageName);
   if (lineNumber == 0 && faults.empty()) faults.push_back({0, "the table is empty", -1, true});
   if (faults.empty()) {
     judged.right = true;

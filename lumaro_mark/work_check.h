@@ -20,6 +20,8 @@ enum class strictness { asWritten, exact };
 
 struct verdict {
   bool right = false;
+  std::string explained;    // the lines with the checker's notes, as the explainers print them
+  std::string stepPage;     // a table's step-through page, when asked for
   std::string firstWrong;   // "line N: ..." in the checker's words; empty when right
   int64_t linesObeyed = 0;  // the lines that follow the rules before the first wrong one
   int64_t lastSlotClosed = -1;
@@ -34,9 +36,12 @@ const traceCheck::traceProgram* programOfPart(std::string_view part);
 verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view trace,
                      const std::vector<int32_t>& numbers, strictness strict, int64_t slots = 0);
 
-// A time-out table with the settings.
+// A time-out table with the settings; with name, also its step-through page, titled by it.
 verdict checkTableOf(std::string_view table, const tableCheck::settings& settings,
-                     strictness strict);
+                     strictness strict, const std::string* pageName = nullptr);
+
+// The most lines of a trace or table that the explained text holds.
+inline constexpr int64_t explainedLines = 400;
 
 // The simulator whose trace this is, by its content: the one whose rules it follows, else the
 // one whose rules it follows the longest; nullptr for text that is no trace of any.

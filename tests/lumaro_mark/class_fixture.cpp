@@ -100,9 +100,15 @@ harness::runResult markClass(const harness::scratchDirectory& folder,
 }
 
 bool sandboxWorks() {
+  // The probes run under the limits of a wall clock: on a loaded machine one may be cut short,
+  // so a probe that fails is tried again.
   static const bool works = [] {
     harness::scratchDirectory folder;
-    return harness::runIn(folder, LUMARO_MARK, {"--check-sandbox"}).exitStatus == 0;
+    constexpr int tries = 3;
+    for (int i = 0; i < tries; ++i) {
+      if (harness::runIn(folder, LUMARO_MARK, {"--check-sandbox"}).exitStatus == 0) return true;
+    }
+    return false;
   }();
   return works;
 }

@@ -188,13 +188,28 @@ TEST_F(markingFixture, WorkOfTheExampleFileIsToldAsSuch) {
 
 TEST_F(markingFixture, ASlipIsWrongWithTheCheckersFirstWrongLine) {
   std::string trace = read("bset/001/pt1b-solver.txt");
-  const std::size_t at = trace.find("collisions: 1");
-  trace.replace(at, 13, "collisions: 2");
+  const std::size_t at = trace.rfind("collisions: ");
+  trace.replace(at, 12, "collisions: 9");
   const studentMark student = marked({{"pt1b-solver.txt", trace}});
   const partMark& found = part(student, "pt1b");
   EXPECT_FALSE(found.right);
   EXPECT_EQ(found.firstWrong.rfind("line ", 0), 0U) << found.firstWrong;
   EXPECT_EQ(found.copiedVariant, "");
+  // The lines before the first wrong one, with the arithmetic of each.
+  EXPECT_NE(found.explained.find("\t# slot 0, collision 1, the 1st number of the file"),
+            std::string::npos)
+      << found.explained.substr(0, 600);
+}
+
+TEST_F(markingFixture, AWrongTableHasItsStepPageAndNotes) {
+  std::string table = read("rset/001/table.txt");
+  table.replace(table.rfind("9.2458"), 6, "9.2500");
+  const studentMark student = marked({{"my table.txt", table}});
+  const partMark& found = part(student, "rtt-table");
+  EXPECT_FALSE(found.right);
+  EXPECT_EQ(found.firstWrong.rfind("my table.txt: line 5: ", 0), 0U) << found.firstWrong;
+  EXPECT_EQ(found.stepPage.rfind("<!DOCTYPE html>", 0), 0U);
+  EXPECT_NE(found.explained.find("\t# "), std::string::npos) << found.explained;
 }
 
 TEST_F(markingFixture, ProgramsAreNotRunWithoutASandboxAndSaySo) {
