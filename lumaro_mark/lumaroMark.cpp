@@ -77,9 +77,14 @@ void choosePolicy(const markOptions& given, const fs::path& scratch, markingCont
   context.sandboxProblem = record.trouble.empty() ? "the sandbox cannot be made" : record.trouble;
   context.policy = given.unsafeNoSandbox ? lumaroMark::programPolicy::withoutSandbox
                                          : lumaroMark::programPolicy::refused;
-  contention::warn("the sandbox cannot be made (" + context.sandboxProblem +
-                   "): students' programs are not run; hand work is marked. "
-                   "lumaro-mark --check-sandbox tells what to do");
+  if (given.unsafeNoSandbox) {
+    contention::warn("the sandbox cannot be made (" + context.sandboxProblem +
+                     "): students' programs run WITHOUT it, as --unsafe-no-sandbox asks");
+  } else {
+    contention::warn("the sandbox cannot be made (" + context.sandboxProblem +
+                     "): students' programs are not run; hand work is marked. "
+                     "lumaro-mark --check-sandbox tells what to do");
+  }
 }
 
 markingContext contextOf(const markOptions& given, const moodle::worksheet& sheet,

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "backoff_variant.h"
+#include "direct_run.h"
 #include "sandbox.h"
 #include "split_mix.h"
 
@@ -35,6 +36,12 @@ bool writeBoxFile(const std::string& folder, const std::string& name, const std:
   }
   ::fchmod(descriptor, mode);
   return ::close(descriptor) == 0 && written == bytes.size();
+}
+
+// Runs the policy in a box, or without one where the teacher asked for that.
+sandbox::runRecord run(const markingContext& context, const sandbox::policy& given) {
+  return context.policy == programPolicy::withoutSandbox ? runWithoutBox(given)
+                                                         : sandbox::runInBox(given);
 }
 
 // A fresh work folder for a box, or empty with the reason in trouble.
@@ -147,7 +154,7 @@ builtProgram buildProgram(const markingContext& context, const handedProgram& pr
   limit.wallSeconds = std::max(limit.wallSeconds, 3 * context.limits.compileCpuSeconds);
   limit.workFolderBytes = largestExecutable;
   limit.outputBytes = largestExecutable;
-  const sandbox::runRecord record = sandbox::runInBox({limit, folder, command, {}});
+  const sandbox::runRecord record = run(context, {limit, folder, command, {}});
   built.messages = record.standardError + record.standardOutput;
   built.compileEnd = endOf(record, limit);
   if (!record.started) {
@@ -190,7 +197,7 @@ programOutput runProgram(const markingContext& context, const builtProgram& buil
     sandbox::removeBoxFolder(folder);
     return output;
   }
-  const sandbox::runRecord record = sandbox::runInBox({limit, folder, command, {}});
+  const sandbox::runRecord record = run(context, {limit, folder, command, {}});
   output.end = endOf(record, limit);
   output.trouble = record.trouble;
   output.standardOutput = record.standardOutput;

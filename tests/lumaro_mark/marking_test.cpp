@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "direct_run.h"
 #include "exercise_sets.h"
 #include "failure.h"
 #include "handed_work.h"
@@ -222,6 +223,38 @@ TEST_F(markingFixture, ProgramsAreNotRunWithoutASandboxAndSaySo) {
   EXPECT_EQ(program.runs.size(), 1U);
   EXPECT_FALSE(student.troubles.empty());
   EXPECT_TRUE(part(student, "pt1ab").right);
+}
+
+// A run without a box, as --unsafe-no-sandbox asks for: its limits still end it.
+TEST(runWithoutBox, KeepsTheLimitsAndTakesTheOutput) {
+  const struct {
+    const char* script;
+    sandbox::limitHit limit;
+    const char* output;
+  } cases[] = {
+      {"printf 'slot 0\\n'; pwd > where", sandbox::limitHit::none, "slot 0\n"},
+      {"while :; do :; done", sandbox::limitHit::cpu, ""},
+      {"sleep 30", sandbox::limitHit::wall, ""},
+      {"yes 0123456789", sandbox::limitHit::output, nullptr},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.script);
+    harness::scratchDirectory folder;
+    sandbox::policy given;
+    given.limit.cpuSeconds = 1;
+    given.limit.wallSeconds = 3;
+    given.limit.outputBytes = 4096;
+    given.workFolder = folder.path.string();
+    given.command = {"/bin/sh", "-c", each.script};
+    const sandbox::runRecord record = lumaroMark::runWithoutBox(given);
+    EXPECT_TRUE(record.started);
+    EXPECT_EQ(record.limit, each.limit);
+    if (each.output != nullptr) {
+      EXPECT_EQ(record.standardOutput, each.output);
+    }
+    EXPECT_LE(record.standardOutput.size(), 4096U);
+    EXPECT_LT(record.wallSeconds, 1.5 * 3);
+  }
 }
 
 // The rubric file's lines, and the message of each that cannot be read.
