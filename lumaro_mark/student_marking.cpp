@@ -64,6 +64,33 @@ std::optional<tableCheck::settings> tableSettings(const handedFile& file, const 
 }
 
 // The time-out tables handed in: the part is the share of them that is right.
+bool isNamedTable(const handedFile* file, std::string_view name) {
+  return baseName(file->path) == name;
+}
+
+// The tables a part of time-out tables is out of: each handed in, and rtt-table's three
+// where one of them is.
+std::size_t tablesExpected(const std::vector<const handedFile*>& tables) {
+  std::size_t named = 0;
+  std::size_t others = 0;
+  for (const handedFile* file : tables) {
+    (namedTableSettings(baseName(file->path)) ? named : others) += 1;
+  }
+  return others + (named == 0 ? 0 : std::max(named, std::size(timeoutTableNames)));
+}
+
+// rtt-table's tables that are missing, where one of them was handed in: "P3B.txt, P3C.txt".
+std::string missingTables(const std::vector<const handedFile*>& tables) {
+  std::string missing;
+  for (const char* name : timeoutTableNames) {
+    if (std::none_of(tables.begin(), tables.end(),
+                     [&](const handedFile* file) { return isNamedTable(file, name); })) {
+      missing += (missing.empty() ? "" : ", ") + std::string(name);
+    }
+  }
+  return missing;
+}
+
 void markTables(const std::vector<const handedFile*>& tables, const ownVariant& own,
                 const markingContext& context, partMark& part) {
   if (tables.empty()) return;
@@ -91,8 +118,14 @@ void markTables(const std::vector<const handedFile*>& tables, const ownVariant& 
         findTableCopy(context, file->bytes, own.name, marked);
     }
   }
-  marked.right = checked > 0 && right == checked && marked.trouble.empty();
-  marked.points = checked > 0 ? part.maxPoints * right / static_cast<double>(tables.size()) : 0;
+  // rtt-table writes three tables: one of them handed in asks for all three.
+  const std::size_t expected = tablesExpected(tables);
+  if (marked.firstWrong.empty() && expected > tables.size()) {
+    marked.firstWrong = missingTables(tables) + " not handed in";
+  }
+  marked.right =
+      checked > 0 && right == checked && marked.trouble.empty() && expected == tables.size();
+  marked.points = checked > 0 ? part.maxPoints * right / static_cast<double>(expected) : 0;
   keepBetter(part, std::move(marked));
 }
 

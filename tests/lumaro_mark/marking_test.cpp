@@ -103,7 +103,6 @@ TEST_F(markingFixture, HandWorkOfTheOwnVariantIsRightByNameOrByContent) {
       {"answer1.txt", "bset/001/pt1b-solver.txt", "pt1b"},
       {"answer2.txt", "bset/001/pt1ab-solver.txt", "pt1ab"},
       {"answer3.txt", "bset/001/pt1c-solver.txt", "pt1c"},
-      {"P3A.txt", "P3A.txt", "rtt-table"},
       {"my table.txt", "rset/001/table.txt", "rtt-table"},
   };
   for (const handWorkCase& each : cases) {
@@ -116,6 +115,17 @@ TEST_F(markingFixture, HandWorkOfTheOwnVariantIsRightByNameOrByContent) {
     EXPECT_DOUBLE_EQ(found.points, found.maxPoints);
     EXPECT_EQ(found.source, each.handedName);
   }
+}
+
+TEST_F(markingFixture, RttTablesThreeTablesAreOneAnswer) {
+  const studentMark one = marked({{"P3A.txt", read("P3A.txt")}});
+  EXPECT_FALSE(part(one, "rtt-table").right);
+  EXPECT_NEAR(part(one, "rtt-table").points, 2.0 / 3, 1e-9);
+  EXPECT_EQ(part(one, "rtt-table").firstWrong, "P3B.txt, P3C.txt not handed in");
+  const studentMark all = marked(
+      {{"P3A.txt", read("P3A.txt")}, {"P3B.txt", read("P3B.txt")}, {"P3C.txt", read("P3C.txt")}});
+  EXPECT_TRUE(part(all, "rtt-table").right) << part(all, "rtt-table").firstWrong;
+  EXPECT_DOUBLE_EQ(part(all, "rtt-table").points, 2);
 }
 
 TEST_F(markingFixture, TheDefaultRubricScaledToTheMaximumGrade) {
