@@ -73,8 +73,10 @@ std::vector<programRun> tableRuns(const programOutput& output) {
       run.firstWrong = output.end == runEnd::notRun ? "the program did not run"
                                                     : std::string(name) + " was not written";
     } else {
+      // A table is judged as a careful person's is: a program in double precision gives the
+      // real-number table, which is right too.
       const verdict judged =
-          checkTableOf(written->second, *namedTableSettings(name), strictness::exact);
+          checkTableOf(written->second, *namedTableSettings(name), strictness::asWritten);
       run.right = judged.right;
       run.firstWrong = judged.firstWrong;
     }

@@ -66,14 +66,17 @@ TEST(programMarking, CCppAndPythonProgramsAreRunOnTheOwnAndHiddenVariants) {
   markFixture::writeClass(folder, markFixture::fixtureStudents(),
                           {{"41", "pt1b.c", studentProgram("pt1b.c")},
                            {"7", "src/solver/pt1b-solver.cpp", studentProgram("pt1b.cpp")},
-                           {"262", "pt1b.py", studentProgram("pt1b.py")}});
+                           {"262", "pt1b.py", studentProgram("pt1b.py")},
+                           {"3", "homework/a/main.py", studentProgram("pt1b.py")},
+                           {"3", "homework/b/rtt_table.py", studentProgram("rtt_table.py")}});
   const harness::runResult run = markFixture::markClass(folder, {"--jobs", "3"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(gradeOf(folder, row), "2.00") << row;
-  EXPECT_EQ(gradeOf(folder, 3), "");
+  // Dan's main.py says nothing by its name: its output is pt1b-solver's.
+  EXPECT_EQ(gradeOf(folder, 3), "4.00");
   // Each program's part: right on all its runs.
   const std::vector<std::string> lines = harness::linesOf(folder.read("out/summary.tsv"));
-  for (std::size_t row = 1; row <= 3; ++row) {
+  for (std::size_t row = 1; row <= 4; ++row) {
     EXPECT_NE(lines.at(row).find("\t2.00 right\t"), std::string::npos) << lines.at(row);
   }
 }
