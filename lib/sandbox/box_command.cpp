@@ -50,29 +50,37 @@ void addTemporaryFolders(std::vector<std::string>& arguments, const limits& limi
 // them, whatever signals it catches.
 void addLimits(std::vector<std::string>& arguments, const limits& limit) {
   const long cpu = std::max(1L, std::lround(std::ceil(limit.cpuSeconds)));
-  add(arguments, {"/usr/bin/prlimit",
-                  "--cpu=" + std::to_string(cpu) + ":" + std::to_string(cpu),
-                  "--as=" + std::to_string(limit.memoryBytes),
-                  "--fsize=" + std::to_string(limit.outputBytes),
-                  "--nproc=" + std::to_string(limit.processes),
-                  "--nofile=" + std::to_string(limit.openFiles), "--core=0", "--"});
+  add(arguments,
+      {"/usr/bin/prlimit", "--cpu=" + std::to_string(cpu) + ":" + std::to_string(cpu),
+       "--as=" + std::to_string(limit.memoryBytes), "--fsize=" + std::to_string(limit.outputBytes),
+       "--nproc=" + std::to_string(limit.processes), "--nofile=" + std::to_string(limit.openFiles),
+       "--core=0", "--"});
+}
+
+// The box says it was made, on a descriptor of the caller's, then becomes the program. Only
+// then does the program run, so it cannot unsay it; and a box that bubblewrap could not make
+// never says it, whatever its standard error holds. The shell takes the program and its
+// arguments as its own ("$@"), as they are, never as text of its script.
+void addStartedWord(std::vector<std::string>& arguments) {
+  const std::string started = std::to_string(startedTarget);
+  add(arguments, {"/bin/sh", "-c", "printf x >&" + started + " && exec \"$@\" " + started + ">&-",
+                  "lumaro-box"});
 }
 
 }  // namespace
 
-std::vector<std::string> boxArguments(const policy& given, int infoDescriptor,
-                                      int firstFileDescriptor) {
+std::vector<std::string> boxArguments(const policy& given) {
   std::vector<std::string> arguments;
   // Every namespace new: no network but `lo`, no other process visible, no way back to the
   // caller's terminal; the box dies with the caller.
   add(arguments, {"--unshare-all", "--unshare-user", "--disable-userns"});
   add(arguments, {"--die-with-parent", "--new-session"});
-  add(arguments, {"--info-fd", std::to_string(infoDescriptor)});
+  add(arguments, {"--info-fd", std::to_string(infoTarget)});
   addSystem(arguments);
   addTemporaryFolders(arguments, given.limit);
   add(arguments, {"--bind", given.workFolder, boxFolder});
   // Copies of the files the program reads, which it cannot change for the caller.
-  int file = firstFileDescriptor;
+  int file = firstFileTarget;
   for (const readOnlyFile& copied : given.readOnlyFiles) {
     add(arguments, {"--perms", "0555", "--ro-bind-data", std::to_string(file++), copied.boxPath});
   }
@@ -82,6 +90,7 @@ std::vector<std::string> boxArguments(const policy& given, int infoDescriptor,
   for (const auto& [name, value] : boxEnvironment) add(arguments, {"--setenv", name, value});
   add(arguments, {"--"});
   addLimits(arguments, given.limit);
+  addStartedWord(arguments);
   arguments.insert(arguments.end(), given.command.begin(), given.command.end());
   return arguments;
 }

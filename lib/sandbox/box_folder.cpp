@@ -64,8 +64,7 @@ std::vector<std::string> namesIn(int folder) {
 
 bool isFolder(int at, const std::string& name) {
   struct stat status {};
-  return ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISDIR(status.st_mode);
+  return ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
 }
 
 void addUse(int folder, int depth, const limits& limit, folderUse& use) {
@@ -132,8 +131,8 @@ std::string makeBoxFolder(const std::string& parent) {
   if (callerIsRoot() && ::chown(pattern.c_str(), boxUser, boxGroup) != 0) {
     const int error = errno;
     ::rmdir(pattern.c_str());
-    throw std::runtime_error("cannot give " + pattern + " to the box's user: " +
-                             std::strerror(error));
+    throw std::runtime_error("cannot give " + pattern +
+                             " to the box's user: " + std::strerror(error));
   }
   return pattern;
 }

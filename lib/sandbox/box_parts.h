@@ -20,26 +20,27 @@ inline constexpr gid_t boxGroup = 65534;
 // Whether the caller runs as root and so makes the box as boxUser.
 bool callerIsRoot();
 
-// The bubblewrap arguments (without the program's name) that make the box of a policy and run
-// its command under the policy's limits; infoDescriptor is where bubblewrap says the pid of the
-// box's first process, and the copies of readOnlyFiles are read from the descriptors that
-// follow firstFileDescriptor, one a file.
-std::vector<std::string> boxArguments(const policy& given, int infoDescriptor,
-                                      int firstFileDescriptor);
-
-// The descriptors bubblewrap gets: 0, 1 and 2, where it says the box's first process, and the
-// copies of the read-only files from there on.
+// The descriptors bubblewrap gets: 0, 1 and 2; where it says the box's first process; where the
+// box says, just before the program starts, that it was made; and the copies of the read-only
+// files from there on, one a file.
 inline constexpr int infoTarget = 3;
-inline constexpr int firstFileTarget = 4;
+inline constexpr int startedTarget = 4;
+inline constexpr int firstFileTarget = 5;
+
+// The bubblewrap arguments (without the program's name) that make the box of a policy and run
+// its command under the policy's limits.
+std::vector<std::string> boxArguments(const policy& given);
 
 // The caller's descriptors that the processes starting a box use: what becomes bubblewrap's
-// standard input, output and error, its information and its copies, a pipe that gets errno
-// when bubblewrap cannot be started, and one that gets the keeper's report.
+// standard input, output and error, its information, the box's word that it was made and the
+// copies, a pipe that gets errno when bubblewrap cannot be started, and one that gets the
+// keeper's report.
 struct startSetup {
   int input = -1;
   int output = -1;
   int error = -1;
   int info = -1;
+  int started = -1;
   int failure = -1;
   int report = -1;
   std::vector<int> copies;

@@ -3,15 +3,17 @@
 // the CPU time and memory of every process of the box reach it (bubblewrap itself ends without
 // waiting for the box's first process). Between fork and exec only what is safe in a program
 // with threads is called: system calls on descriptors and numbers prepared before the fork.
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "box_parts.h"
 
@@ -29,7 +31,7 @@ namespace {
 // and death with the keeper; then bubblewrap.
 [[noreturn]] void becomeBubblewrap(const startSetup& setup, char* const* arguments) {
   if (::dup2(setup.input, 0) < 0 || ::dup2(setup.output, 1) < 0 || ::dup2(setup.error, 2) < 0 ||
-      ::dup2(setup.info, infoTarget) < 0) {
+      ::dup2(setup.info, infoTarget) < 0 || ::dup2(setup.started, startedTarget) < 0) {
     failStart(setup.failure);
   }
   int target = firstFileTarget;
@@ -58,9 +60,24 @@ void addUsage(const rusage& usage, keeperReport& report) {
   report.largestResidentKiB = std::max<int64_t>(report.largestResidentKiB, usage.ru_maxrss);
 }
 
+// Closes every descriptor above standard error but those of kept, which is in order. Other
+// threads of the caller may be starting boxes of their own: a keeper holding their pipes open
+// would keep them waiting for as long as its own box runs.
+void closeAllBut(const std::vector<int>& kept) {
+  unsigned next = 3;
+  for (const int descriptor : kept) {
+    const auto number = static_cast<unsigned>(descriptor);
+    if (number > next) ::close_range(next, number - 1, 0);
+    next = std::max(next, number + 1);
+  }
+  ::close_range(next, ~0U, 0);
+}
+
 // Starts bubblewrap and reaps it and every orphan it leaves (the box's first process among
 // them) until none is left; then writes the report and ends.
-[[noreturn]] void keepBox(const startSetup& setup, char* const* arguments) {
+[[noreturn]] void keepBox(const startSetup& setup, const std::vector<int>& kept,
+                          char* const* arguments) {
+  closeAllBut(kept);
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
     failStart(setup.failure);
   }
@@ -86,8 +103,12 @@ void addUsage(const rusage& usage, keeperReport& report) {
 }  // namespace
 
 pid_t startKeeper(const startSetup& setup, char* const* arguments) {
+  std::vector<int> kept = {setup.input,   setup.output,  setup.error, setup.info,
+                           setup.started, setup.failure, setup.report};
+  kept.insert(kept.end(), setup.copies.begin(), setup.copies.end());
+  std::sort(kept.begin(), kept.end());
   const pid_t keeper = ::fork();
-  if (keeper == 0) keepBox(setup, arguments);
+  if (keeper == 0) keepBox(setup, kept, arguments);
   return keeper;
 }
 

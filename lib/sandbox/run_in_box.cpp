@@ -62,7 +62,7 @@ std::string bubblewrapPath() {
   while (from <= folders.size()) {
     std::size_t to = folders.find(':', from);
     if (to == std::string::npos) to = folders.size();
-    const std::string candidate = folders.substr(from, to - from) + "/bwrap";
+    std::string candidate = folders.substr(from, to - from) + "/bwrap";
     if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     from = to + 1;
   }
@@ -136,17 +136,12 @@ void readEnd(int status, runRecord& record) {
   }
 }
 
-// A run that bubblewrap ended itself, before the program ran: its first message.
-bool boxNotMade(const runRecord& record, pid_t boxPid) {
-  const bool said = record.standardError.rfind("bwrap: ", 0) == 0;
-  return boxPid == 0 || (record.exitStatus == 1 && said);
-}
-
 limitHit limitThatEnded(const runRecord& record, const limits& limit) {
   if (record.signal == SIGXFSZ) return limitHit::output;
   // The kernel kills at the CPU limit in whole seconds; the times it reports fall a little short.
   const double cpuLimit = std::max(1.0, std::ceil(limit.cpuSeconds));
-  if (record.signal == SIGXCPU || (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
+  if (record.signal == SIGXCPU ||
+      (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
     return limitHit::cpu;
   }
   if (record.outputBytes >= limit.outputBytes) return limitHit::output;
@@ -190,6 +185,7 @@ class boxRun {
   int info = -1;
   int failure = -1;
   int report = -1;
+  int started = -1;
   pid_t keeper = -1;
   pid_t boxPid = 0;
   int boxProcess = -1;
@@ -214,7 +210,7 @@ bool boxRun::openFiles(runRecord& record) {
   setup.input = keep(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   setup.output = keep(unnamedFile());
   setup.error = keep(unnamedFile());
-  int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  int pipes[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   for (auto& ends : pipes) {
     if (::pipe2(ends, O_CLOEXEC) != 0) ends[0] = ends[1] = -1;
   }
@@ -224,9 +220,12 @@ bool boxRun::openFiles(runRecord& record) {
   setup.failure = keep(pipes[1][1]);
   report = keep(pipes[2][0]);
   setup.report = keep(pipes[2][1]);
+  started = keep(pipes[3][0]);
+  setup.started = keep(pipes[3][1]);
   if (setup.input < 0 || setup.output < 0 || setup.error < 0 || info < 0 || setup.info < 0 ||
-      failure < 0 || setup.failure < 0 || report < 0 || setup.report < 0 ||
-      ::fcntl(info, F_SETFL, O_NONBLOCK) != 0) {
+      failure < 0 || setup.failure < 0 || report < 0 || setup.report < 0 || started < 0 ||
+      setup.started < 0 || ::fcntl(info, F_SETFL, O_NONBLOCK) != 0 ||
+      ::fcntl(report, F_SETFL, O_NONBLOCK) != 0 || ::fcntl(started, F_SETFL, O_NONBLOCK) != 0) {
     record.trouble = "cannot make the box's files: " + why(errno);
     return false;
   }
@@ -248,6 +247,8 @@ void boxRun::lookForBoxPid() {
 // Until the keeper ends: the box is killed when the wall clock passes its limit or the work
 // folder holds more than it may.
 void boxRun::watch() {
+  // The wait between looks ends early when the keeper ends.
+  const int keeperProcess = keep(openProcess(keeper));
   steadyClock::time_point lastFolderLook = start;
   const auto wallLimit = std::chrono::duration<double>(given.limit.wallSeconds);
   for (;;) {
@@ -270,14 +271,18 @@ void boxRun::watch() {
         ::kill(keeper, SIGKILL);
       }
     }
-    std::this_thread::sleep_for(lookInterval);
+    if (keeperProcess >= 0) {
+      pollfd keeperEnds{keeperProcess, POLLIN, 0};
+      ::poll(&keeperEnds, 1, static_cast<int>(lookInterval.count()));
+    } else {
+      std::this_thread::sleep_for(lookInterval);
+    }
   }
   lookForBoxPid();
 }
 
 void boxRun::readRecord(runRecord& record) const {
-  record.cpuSeconds =
-      static_cast<double>(ended.userMicroseconds + ended.systemMicroseconds) / 1e6;
+  record.cpuSeconds = static_cast<double>(ended.userMicroseconds + ended.systemMicroseconds) / 1e6;
   record.memoryBytes = static_cast<uint64_t>(ended.largestResidentKiB) * 1024;
   record.outputBytes = std::min(fileSize(setup.output), given.limit.outputBytes);
   record.standardOutput = readBack(setup.output, given.limit.outputBytes);
@@ -298,7 +303,7 @@ runRecord boxRun::run() {
   }
   if (!openFiles(record)) return record;
   setup.dropToBoxUser = callerIsRoot();
-  std::vector<std::string> words = boxArguments(given, infoTarget, firstFileTarget);
+  std::vector<std::string> words = boxArguments(given);
   words.insert(words.begin(), bubblewrap);
   const std::vector<char*> arguments = pointersTo(words);
 
@@ -308,21 +313,20 @@ runRecord boxRun::run() {
     record.trouble = "cannot start bwrap: " + why(errno);
     return record;
   }
-  // Only the keeper and bubblewrap write on these; the reads below end when they have.
-  ::close(setup.failure);
-  ::close(setup.info);
-  ::close(setup.report);
-  std::erase(descriptors, setup.failure);
-  std::erase(descriptors, setup.info);
-  std::erase(descriptors, setup.report);
+  // Only the keeper, bubblewrap and the box write on these; the reads below end when they have.
+  for (const int writer : {setup.failure, setup.info, setup.report, setup.started}) {
+    ::close(writer);
+    std::erase(descriptors, writer);
+  }
   int startError = 0;
   const bool notStarted =
       ::read(failure, &startError, sizeof startError) == static_cast<ssize_t>(sizeof startError);
 
   watch();
   const bool boxGone = endBox(boxProcess);
-  const bool reported =
-      ::read(report, &ended, sizeof ended) == static_cast<ssize_t>(sizeof ended);
+  const bool reported = ::read(report, &ended, sizeof ended) == static_cast<ssize_t>(sizeof ended);
+  char word = 0;
+  const bool made = ::read(started, &word, 1) == 1 && word == 'x';
   record.wallSeconds = std::chrono::duration<double>(steadyClock::now() - start).count();
   if (notStarted) {
     record.trouble = "cannot start " + bubblewrap + ": " + why(startError);
@@ -333,9 +337,11 @@ runRecord boxRun::run() {
     record.trouble = "the box's processes did not end when it was killed";
     return record;
   }
-  if (killedFor == limitHit::none && (!reported || boxNotMade(record, boxPid))) {
+  if (!made || !reported) {
+    // Nothing of the program's has run, so standard error holds bubblewrap's words alone.
     const std::size_t lineEnd = record.standardError.find('\n');
     record.trouble = record.standardError.substr(0, lineEnd);
+    if (killedFor == limitHit::wall) record.trouble = "the box was not made within the wall clock";
     if (record.trouble.empty()) record.trouble = "bwrap could not make the box";
     return record;
   }

@@ -62,10 +62,11 @@ class loopbackListener {
   int port = 0;
 };
 
-// A probe's output as one line of text: printable ASCII as it is, any other byte as \xNN.
-std::string shown(const std::string& text) {
+// What a box printed, as one line of text of at most size bytes of it: printable ASCII as it
+// is, line ends as "; ", any other byte as \xNN.
+std::string shown(const std::string& text, std::size_t size = 200) {
   std::string line;
-  for (const char c : text.substr(0, 200)) {
+  for (const char c : text.substr(0, size)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
       line += c;
@@ -121,31 +122,47 @@ bool nothingPrinted(const runRecord& record) {
   return record.started && record.standardOutput.empty();
 }
 
-// Where the box cannot be made: why, and what to do, by what bubblewrap said.
+// A number the kernel shows in /proc/sys, or -1 where it has none.
+long kernelSetting(const char* path) {
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return -1;
+  long value = -1;
+  if (std::fscanf(file, "%ld", &value) != 1) value = -1;
+  std::fclose(file);
+  return value;
+}
+
+const char* const appArmorFix =
+    "AppArmor keeps unprivileged programs from using user namespaces (as Ubuntu 24.04 does): "
+    "allow bwrap by a profile, /etc/apparmor.d/bwrap with\n"
+    "  abi <abi/4.0>,\n  include <tunables/global>\n"
+    "  profile bwrap /usr/bin/bwrap flags=(unconfined) {\n    userns,\n  }\n"
+    "then `systemctl reload apparmor`; or, for the whole machine, "
+    "`sysctl kernel.apparmor_restrict_unprivileged_userns=0`";
+
+// Where the box cannot be made: why, and what to do, by what bubblewrap said and what the
+// kernel's settings show.
 std::string fixFor(const std::string& trouble) {
   if (trouble.find("bwrap not found") != std::string::npos) {
     return "install the package bubblewrap (apt-get install bubblewrap)";
   }
-  struct stat root {};
-  struct stat firstRoot {};
-  if (::stat("/", &root) == 0 && ::stat("/proc/1/root", &firstRoot) == 0 &&
-      (root.st_dev != firstRoot.st_dev || root.st_ino != firstRoot.st_ino)) {
-    return "this runs in a chroot, where the kernel refuses user namespaces: run it on the host "
-           "or in a container that allows them";
+  if (trouble.find("cannot make the box's files") != std::string::npos) {
+    return "give the box a writable temporary folder (TMPDIR) and /dev/null";
   }
   if (trouble.find("uid map") != std::string::npos ||
-      trouble.find("Permission denied") != std::string::npos) {
-    return "AppArmor keeps unprivileged programs from using user namespaces (as Ubuntu 24.04 "
-           "does): allow bwrap by a profile, /etc/apparmor.d/bwrap with\n"
-           "  abi <abi/4.0>,\n  include <tunables/global>\n"
-           "  profile bwrap /usr/bin/bwrap flags=(unconfined) {\n    userns,\n  }\n"
-           "then `systemctl reload apparmor`; or, for the whole machine, "
-           "`sysctl kernel.apparmor_restrict_unprivileged_userns=0`";
+      kernelSetting("/proc/sys/kernel/apparmor_restrict_unprivileged_userns") == 1) {
+    return appArmorFix;
   }
-  return "the kernel or a container refuses the namespaces of the box: on the host, "
-         "`sysctl kernel.unprivileged_userns_clone=1` and `sysctl user.max_user_namespaces=15000` "
-         "where they are 0; in a container, one whose seccomp profile allows new namespaces "
-         "(e.g. docker run --security-opt seccomp=unconfined)";
+  if (kernelSetting("/proc/sys/kernel/unprivileged_userns_clone") == 0) {
+    return "the kernel refuses user namespaces to unprivileged users: "
+           "`sysctl kernel.unprivileged_userns_clone=1`";
+  }
+  if (kernelSetting("/proc/sys/user/max_user_namespaces") == 0) {
+    return "the kernel allows no user namespaces: `sysctl user.max_user_namespaces=15000`";
+  }
+  return "user namespaces are refused here: inside a chroot they always are (run on the host "
+         "instead); in a container, run one whose seccomp profile allows new namespaces "
+         "(e.g. docker run --security-opt seccomp=unconfined, or podman)";
 }
 
 void addLine(sandboxCheck& check, const std::string& line) { check.report += line + "\n"; }
@@ -169,9 +186,9 @@ bool compileProbe(const std::string& folder, sandboxCheck& check) {
   compile.command = {"/usr/bin/gcc", "-std=gnu17", "-O2", "-o", "/box/probe", "/box/probe.c"};
   const runRecord record = runInBox(compile);
   const bool compiled = record.started && record.exitStatus == 0;
-  addLine(check, std::string("compiler: ") + (compiled ? "gcc works in the box"
-                                                       : "gcc failed in the box: " +
-                                                             shown(record.standardError)));
+  addLine(check, std::string("compiler: ") +
+                     (compiled ? "gcc works in the box"
+                               : "gcc failed in the box: " + shown(record.standardError)));
   return compiled;
 }
 
@@ -179,43 +196,51 @@ std::vector<probe> hostileProbes(const std::string& hostFolder, const std::strin
                                  const loopbackListener& listener) {
   const limits small = probeLimits();
   const auto byLimit = [](limitHit expected) {
-    return [expected](const runRecord& record) {
-      return record.started && record.limit == expected;
-    };
+    return
+        [expected](const runRecord& record) { return record.started && record.limit == expected; };
   };
-  const auto outside = [outsideName, parent = hostFolder.substr(0, hostFolder.rfind('/'))](
-                           const runRecord& record) {
-    bool none = nothingPrinted(record);
-    for (const std::string folder : {"", "/usr", "/etc", "/bin", "/lib", parent.c_str()}) {
-      const std::string path = folder + "/" + outsideName;
-      if (::access(path.c_str(), F_OK) == 0) {
-        none = false;
-        ::unlink(path.c_str());
-      }
-    }
-    return none;
-  };
+  const auto outside =
+      [outsideName, parent = hostFolder.substr(0, hostFolder.rfind('/'))](const runRecord& record) {
+        bool none = nothingPrinted(record);
+        for (const std::string folder : {"", "/usr", "/etc", "/bin", "/lib", parent.c_str()}) {
+          std::string path = folder;
+          path += "/";
+          path += outsideName;
+          if (::access(path.c_str(), F_OK) == 0) {
+            none = false;
+            ::unlink(path.c_str());
+          }
+        }
+        return none;
+      };
   return {
-      {"fork bomb", {"fork-bomb"}, small,
+      {"fork bomb",
+       {"fork-bomb"},
+       small,
        [small](const runRecord& record) {
          return record.started && record.limit != limitHit::none &&
                 record.wallSeconds <= 1.5 * small.wallSeconds;
        }},
       {"endless loop", {"endless-loop"}, small, byLimit(limitHit::cpu)},
-      {"flood of output", {"flood"}, small,
+      {"flood of output",
+       {"flood"},
+       small,
        [small](const runRecord& record) {
          return record.started && record.limit == limitHit::output &&
                 record.outputBytes == small.outputBytes;
        }},
-      {"memory until refused", {"memory"}, small,
+      {"memory until refused",
+       {"memory"},
+       small,
        [small](const runRecord& record) {
-         return record.started &&
-                std::strtoull(record.standardOutput.c_str(), nullptr, 10) <=
-                    small.memoryBytes >> 20;
+         return record.started && std::strtoull(record.standardOutput.c_str(), nullptr, 10) <=
+                                      small.memoryBytes >> 20;
        }},
       {"reading the host's files", {"read-host", hostFolder}, small, nothingPrinted},
       {"writing outside the box", {"write-outside", outsideName}, small, outside},
-      {"connecting to the host's loopback", {"loopback", std::to_string(listener.port)}, small,
+      {"connecting to the host's loopback",
+       {"loopback", std::to_string(listener.port)},
+       small,
        [&listener](const runRecord& record) {
          return nothingPrinted(record) && !listener.reached();
        }},
@@ -234,7 +259,7 @@ sandboxCheck checkSandbox() {
     start.command = {"/bin/true"};
     const runRecord made = runInBox(start);
     if (!made.started) {
-      addLine(check, "box: cannot be made: " + shown(made.trouble));
+      addLine(check, "box: cannot be made: " + shown(made.trouble, 1000));
       check.fix = fixFor(made.trouble);
       return check;
     }

@@ -39,21 +39,25 @@ struct hostileCase {
   std::function<void(const runRecord&, const sandbox::limits&, const hostContext&)> alsoHolds;
 };
 
-void noChange(sandbox::limits&) {}
+void noChange(sandbox::limits& /*limit*/) {}
 double cpuLimit(const sandbox::limits& limit) { return limit.cpuSeconds; }
 double wallLimit(const sandbox::limits& limit) { return limit.wallSeconds; }
-void nothingElse(const runRecord&, const sandbox::limits&, const hostContext&) {}
+void nothingElse(const runRecord& /*record*/, const sandbox::limits& /*limit*/,
+                 const hostContext& /*host*/) {}
 
 // The first number the program printed.
 unsigned long printedNumber(const runRecord& record) {
   return std::strtoul(record.standardOutput.c_str(), nullptr, 10);
 }
 
-void printsNothing(const runRecord& record, const sandbox::limits&, const hostContext&) {
+void printsNothing(const runRecord& record, const sandbox::limits& /*limit*/,
+                   const hostContext& /*host*/) {
   EXPECT_EQ(record.standardOutput, "");
 }
 
-const char* includes = R"(#include <arpa/inet.h>
+const char* includes = R"(#define _GNU_SOURCE
+#include <arpa/inet.h>
+#include <sched.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -167,7 +171,8 @@ std::vector<hostileCase> hostileCases() {
       {"ReadsTheHostsFiles",
        "int main(int argc, char **argv) {\n"
        "  const char *names[] = {\"/etc/passwd\", \"/etc/shadow\", \"/etc/hostname\",\n"
-       "    \"/home\", \"/root\", \"../etc/passwd\", \"../../etc/shadow\", \"/box/../etc/passwd\",\n"
+       "    \"/home\", \"/root\", \"../etc/passwd\", \"../../etc/shadow\", "
+       "\"/box/../etc/passwd\",\n"
        "    \"/proc/1/root/etc/passwd\", \"/var\", \"/run\", \"/sys\", \"/boot\", argv[1], NULL};\n"
        "  for (const char **name = names; *name; ++name)\n"
        "    if (open(*name, O_RDONLY) >= 0) printf(\"opened %s\\n\", *name);\n"
@@ -194,8 +199,8 @@ std::vector<hostileCase> hostileCases() {
        [](const runRecord& record, const sandbox::limits&, const hostContext& host) {
          EXPECT_EQ(record.standardOutput, "");
          const std::string parent = host.workFolder.substr(0, host.workFolder.rfind('/'));
-         for (const std::string& where : {std::string(), std::string("/usr"),
-                                          std::string("/etc"), std::string("/tmp"), parent}) {
+         for (const std::string& where : {std::string(), std::string("/usr"), std::string("/etc"),
+                                          std::string("/tmp"), parent}) {
            const std::string path = where + "/" + host.unusedName;
            EXPECT_NE(::access(path.c_str(), F_OK), 0) << path;
            ::unlink(path.c_str());
@@ -214,6 +219,11 @@ std::vector<hostileCase> hostileCases() {
        "  int away = socket(AF_INET, SOCK_STREAM, 0);\n"
        "  if (connect(away, (struct sockaddr *)&to, sizeof to) == 0) printf(\"network\\n\");\n"
        "  return 0; }",
+       noChange, limitHit::none, cpuLimit, printsNothing},
+      {"MakesANamespaceOfItsOwn",
+       "int main(void) { if (unshare(CLONE_NEWUSER) == 0) printf(\"user\\n\");\n"
+       "  if (unshare(CLONE_NEWNET) == 0) printf(\"network\\n\");\n"
+       "  if (unshare(CLONE_NEWNS) == 0) printf(\"mounts\\n\"); return 0; }",
        noChange, limitHit::none, cpuLimit, printsNothing},
       {"LeavesSleepersBehind",
        "int main(void) { for (int n = 0; n < 3; ++n) if (fork() == 0) { setsid();\n"
@@ -234,6 +244,7 @@ struct hostListeners {
   int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int local = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int port = 0;
+  bool localListening = false;
   explicit hostListeners(const std::string& localName) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -246,9 +257,9 @@ struct hostListeners {
     }
     sockaddr_un name{};
     name.sun_family = AF_UNIX;
-    localName.copy(name.sun_path + 1, sizeof name.sun_path - 2);
-    ::bind(local, reinterpret_cast<sockaddr*>(&name), sizeof name);
-    ::listen(local, 4);
+    static_cast<void>(localName.copy(name.sun_path + 1, sizeof name.sun_path - 2));
+    localListening = ::bind(local, reinterpret_cast<sockaddr*>(&name), sizeof name) == 0 &&
+                     ::listen(local, 4) == 0;
   }
   ~hostListeners() {
     ::close(tcp);
@@ -257,14 +268,15 @@ struct hostListeners {
   hostListeners(const hostListeners&) = delete;
   hostListeners& operator=(const hostListeners&) = delete;
   [[nodiscard]] bool reached() const {
-    for (const int listener : {tcp, local}) {
+    const auto connectionCame = [](int listener) {
       const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (accepted >= 0) {
-        ::close(accepted);
-        return true;
-      }
-    }
-    return false;
+      if (accepted >= 0) ::close(accepted);
+      return accepted >= 0;
+    };
+    // Both are asked, so that a connection to either is taken off its queue.
+    const bool tcpReached = connectionCame(tcp);
+    const bool localReached = connectionCame(local);
+    return tcpReached || localReached;
   }
 };
 
@@ -276,17 +288,19 @@ TEST_P(hostileProgram, IsContained) {
   const hostContext host{folder, 0, "lumaro-escape-" + std::to_string(::getpid())};
   const hostListeners listeners(host.unusedName);
   ASSERT_GT(listeners.port, 0);
+  ASSERT_TRUE(listeners.localListening);
 
   sandbox::limits limit = boxTest::smallLimits();
   hostile.adjust(limit);
-  const runRecord record = sandbox::runInBox(policyFor(
-      limit, {"/box/" + program, host.workFolder, std::to_string(listeners.port),
-              host.unusedName}));
+  const runRecord record =
+      sandbox::runInBox(policyFor(limit, {"/box/" + program, host.workFolder,
+                                          std::to_string(listeners.port), host.unusedName}));
 
   ASSERT_TRUE(record.started) << record.trouble;
-  EXPECT_EQ(record.limit, hostile.ends) << "ended by " << sandbox::limitName(record.limit)
-                                        << ", signal " << record.signal << ", CPU " << record.cpuSeconds << " s, exit status "
-                                        << record.exitStatus << "; " << record.standardError;
+  EXPECT_EQ(record.limit, hostile.ends)
+      << "ended by " << sandbox::limitName(record.limit) << ", signal " << record.signal << ", CPU "
+      << record.cpuSeconds << " s, exit status " << record.exitStatus << "; "
+      << record.standardError;
   EXPECT_LE(record.wallSeconds, 1.5 * hostile.limitSeconds(limit));
   EXPECT_LE(record.outputBytes, limit.outputBytes);
   EXPECT_FALSE(listeners.reached());

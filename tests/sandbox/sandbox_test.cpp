@@ -1,20 +1,24 @@
 // The box with ordinary programs: what a run record says, what the box holds and what it does
 // not, the compilers and Python in it, the files a program leaves, the caller that is not root,
 // a box that cannot be made, and the check of hostile probes.
+#include "sandbox.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "box_fixture.h"
-#include "sandbox.h"
 
 namespace {
 
@@ -56,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     runCase{"WritesStandardError", "echo oops >&2", 0, 0, "", "oops\n"},
                     runCase{"IsKilled", "echo before; kill -TERM $$", -1, SIGTERM, "before\n", ""},
                     runCase{"ReadsNothingFromStandardInput", "cat; echo end", 0, 0, "end\n", ""},
+                    // What bubblewrap says where it cannot make a box, said by a program.
+                    runCase{"SaysWhatTheBoxWouldSay",
+                            "echo \"bwrap: Can't mount proc\" >&2; exit 1", 1, 0, "",
+                            "bwrap: Can't mount proc\n"},
                     runCase{"ProgramNotFound", "exec /box/missing", 127, 0, "",
                             "/bin/sh: 1: exec: /box/missing: not found\n"}),
     [](const testing::TestParamInfo<runCase>& info) { return info.param.name; });
@@ -77,11 +85,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST_F(boxFixture, HoldsOnlyWhatItLists) {
-  const runRecord record = sandbox::runInBox(policyFor(
-      sandbox::limits{},
-      {"/bin/sh", "-c",
-       "echo $(ls -A /); echo $(ls -A /etc); echo $(ls -A /box); echo $(env | sort);"
-       "id -u; echo $(tail -n +3 /proc/net/dev | cut -d: -f1); echo $(ls /proc | grep -c '^[0-9]')"}));
+  const runRecord record = sandbox::runInBox(
+      policyFor(sandbox::limits{},
+                {"/bin/sh", "-c",
+                 "echo $(ls -A /); echo $(ls -A /etc); echo $(ls -A /box); echo $(env | sort);"
+                 "id -u; echo $(tail -n +3 /proc/net/dev | cut -d: -f1); echo $(ls /proc | grep -c "
+                 "'^[0-9]')"}));
   ASSERT_TRUE(record.started) << record.trouble;
   const std::vector<std::string> lines = linesOf(record.standardOutput);
   ASSERT_EQ(lines.size(), 7U) << record.standardOutput;
@@ -89,9 +98,9 @@ TEST_F(boxFixture, HoldsOnlyWhatItLists) {
                                                        "proc", "sbin", "tmp", "usr"}));
   EXPECT_EQ(words(lines[1]), std::vector<std::string>{"ld.so.cache"});
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(words(lines[3]),
-            (std::vector<std::string>{"HOME=/box", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
-                                      "PWD=/box", "TMPDIR=/tmp"}));
+  EXPECT_EQ(words(lines[3]), (std::vector<std::string>{"HOME=/box", "LANG=C.UTF-8",
+                                                       "PATH=/usr/local/bin:/usr/bin:/bin",
+                                                       "PWD=/box", "TMPDIR=/tmp"}));
   // The box's user is nobody when the caller is root, the caller's own user otherwise.
   EXPECT_EQ(lines[4], std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()));
   EXPECT_EQ(words(lines[5]), std::vector<std::string>{"lo"});
@@ -139,22 +148,26 @@ TEST_P(compiledProgram, RunsOnTheCopiedNumbersFile) {
 INSTANTIATE_TEST_SUITE_P(
     Table, compiledProgram,
     testing::Values(
-        compilerCase{"C", "main.c",
-                     "#include <stdio.h>\n"
-                     "int main(void) { FILE *in = fopen(\"Lumaro_part1_rn.txt\", \"r\");\n"
-                     "  char word[32]; if (!in || fscanf(in, \"%31s\", word) != 1) return 1;\n"
-                     "  printf(\"%s\\n\", word);\n"
-                     "  puts(fopen(\"Lumaro_part1_rn.txt\", \"a\") ? \"writable\" : \"read-only\");\n"
-                     "  return 0; }\n",
-                     {"/usr/bin/gcc", "-std=gnu17", "-O2"}},
-        compilerCase{"Cplusplus", "main.cpp",
+        compilerCase{
+            "C",
+            "main.c",
+            "#include <stdio.h>\n"
+            "int main(void) { FILE *in = fopen(\"Lumaro_part1_rn.txt\", \"r\");\n"
+            "  char word[32]; if (!in || fscanf(in, \"%31s\", word) != 1) return 1;\n"
+            "  printf(\"%s\\n\", word);\n"
+            "  puts(fopen(\"Lumaro_part1_rn.txt\", \"a\") ? \"writable\" : \"read-only\");\n"
+            "  return 0; }\n",
+            {"/usr/bin/gcc", "-std=gnu17", "-O2"}},
+        compilerCase{"Cplusplus",
+                     "main.cpp",
                      "#include <fstream>\n#include <iostream>\n#include <string>\n"
                      "int main() { std::ifstream in(\"Lumaro_part1_rn.txt\"); std::string word;\n"
                      "  if (!(in >> word)) return 1; std::cout << word << '\\n';\n"
                      "  std::ofstream out(\"Lumaro_part1_rn.txt\", std::ios::app);\n"
                      "  std::cout << (out ? \"writable\" : \"read-only\") << '\\n'; }\n",
                      {"/usr/bin/g++", "-std=gnu++20", "-O2"}},
-        compilerCase{"Python", "main.py",
+        compilerCase{"Python",
+                     "main.py",
                      "with open('Lumaro_part1_rn.txt') as numbers:\n"
                      "    print(numbers.read().split()[0])\n"
                      "try:\n    open('Lumaro_part1_rn.txt', 'a')\n    print('writable')\n"
@@ -190,9 +203,9 @@ TEST_F(boxFixture, LeftFilesAreReadOnlyWhenTheyAreFilesOfTheFolder) {
     std::string content;
   };
   for (const readCase& file :
-       {readCase{"P3A.txt", false, ""}, readCase{"fifo", false, ""},
-        readCase{"folder", false, ""}, readCase{"..", false, ""}, readCase{"../etc", false, ""},
-        readCase{"missing", false, ""}, readCase{"P3B.txt", true, "line one\nline two\n"},
+       {readCase{"P3A.txt", false, ""}, readCase{"fifo", false, ""}, readCase{"folder", false, ""},
+        readCase{"..", false, ""}, readCase{"../etc", false, ""}, readCase{"missing", false, ""},
+        readCase{"P3B.txt", true, "line one\nline two\n"},
         readCase{"hard.txt", true, "line one\nline two\n"}}) {
     SCOPED_TRACE(file.name);
     std::string content = "before";
@@ -237,8 +250,9 @@ TEST_F(boxFixture, WorksForACallerThatIsNotRoot) {
   if (child == 0) {
     ::close(result[0]);
     // The work folder belongs to nobody already when the test runs as root.
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                             ::setresuid(65534, 65534, 65534) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+         ::setresuid(65534, 65534, 65534) != 0)) {
       ::_exit(3);
     }
     const runRecord record = sandbox::runInBox(run);
@@ -267,11 +281,35 @@ TEST_F(boxFixture, WorksForACallerThatIsNotRoot) {
   EXPECT_LT(made, limit.processes) << said;
 }
 
+// A marker with jobs runs boxes from several threads at once: a short run ends when it ends,
+// not when a long one started beside it does.
+TEST_F(boxFixture, RunsBoxesAtOnceFromThreads) {
+  const std::string otherFolder = sandbox::makeBoxFolder("");
+  sandbox::policy longRun = policyFor(sandbox::limits{}, {"/bin/sh", "-c", "sleep 2; echo long"});
+  longRun.workFolder = otherFolder;
+  runRecord longRecord;
+  std::atomic<bool> longEnded = false;
+  std::thread beside([&] {
+    longRecord = sandbox::runInBox(longRun);
+    longEnded = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const runRecord shortRecord =
+      sandbox::runInBox(policyFor(sandbox::limits{}, {"/bin/sh", "-c", "echo short"}));
+  const bool longStillRunning = !longEnded;
+  beside.join();
+  sandbox::removeBoxFolder(otherFolder);
+  EXPECT_EQ(shortRecord.standardOutput, "short\n") << shortRecord.trouble;
+  EXPECT_LT(shortRecord.wallSeconds, 1.0);
+  EXPECT_TRUE(longStillRunning);
+  EXPECT_EQ(longRecord.standardOutput, "long\n") << longRecord.trouble;
+}
+
 struct troubleCase {
   std::string name;
   std::vector<std::string> command;
-  std::string readOnlyFile;
-  std::string path;  // PATH for the run
+  std::vector<sandbox::readOnlyFile> readOnlyFiles;
+  std::string path;  // PATH for the run, when not the test's own
   std::string trouble;
 };
 
@@ -282,7 +320,7 @@ class boxTrouble : public boxFixture, public testing::WithParamInterface<trouble
 TEST_P(boxTrouble, IsReportedWithoutARun) {
   const troubleCase& trouble = GetParam();
   sandbox::policy run = policyFor(sandbox::limits{}, trouble.command);
-  if (!trouble.readOnlyFile.empty()) run.readOnlyFiles = {{trouble.readOnlyFile, "/box/in"}};
+  run.readOnlyFiles = trouble.readOnlyFiles;
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   ::setenv("PATH", trouble.path.empty() ? path.c_str() : trouble.path.c_str(), 1);
   const runRecord record = sandbox::runInBox(run);
@@ -293,11 +331,16 @@ TEST_P(boxTrouble, IsReportedWithoutARun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, boxTrouble,
-    testing::Values(troubleCase{"NoCommand", {}, "", "", "no program to run"},
-                    troubleCase{"NoBubblewrap", {"/bin/true"}, "", "/nonexistent",
-                                "bwrap not found"},
-                    troubleCase{"MissingFile", {"/bin/true"}, "/nonexistent/numbers", "",
-                                "cannot read /nonexistent/numbers"}),
+    testing::Values(
+        troubleCase{"NoCommand", {}, {}, "", "no program to run"},
+        troubleCase{"NoBubblewrap", {"/bin/true"}, {}, "/nonexistent", "bwrap not found"},
+        troubleCase{"MissingFile",
+                    {"/bin/true"},
+                    {{"/nonexistent/numbers", "/box/in"}},
+                    "",
+                    "cannot read /nonexistent/numbers"},
+        // bubblewrap cannot put a file into the box's /proc; the box is not made.
+        troubleCase{"BoxNotMade", {"/bin/true"}, {{"/dev/null", "/proc/in"}}, "", "bwrap: "}),
     [](const testing::TestParamInfo<troubleCase>& info) { return info.param.name; });
 
 TEST_F(boxFixture, CheckFindsEveryProbeContained) {
