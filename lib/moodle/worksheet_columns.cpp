@@ -136,9 +136,11 @@ worksheetColumns findColumns(const csvRecord& header, const std::vector<csvRecor
   found.email = namedOr(columnNamed(header, emailHeader), [&] {
     return firstColumn(columns, [&](std::size_t c) { return everyCell(rows, c, isEmail); });
   });
-  const auto [grade, maximum] = gradeColumns(header, rows, name);
+  // Plain variables, not a structured binding, which a lambda of clang 14 cannot capture.
+  const std::pair<std::size_t, std::size_t> grades = gradeColumns(header, rows, name);
+  const std::size_t grade = grades.first;
   found.grade = grade;
-  found.maximumGrade = maximum;
+  found.maximumGrade = grades.second;
   // Moodle writes the full name after the identifier and the email after the full name; a
   // column there that is neither is taken for the name only where the email follows it.
   found.fullName = namedOr(columnNamed(header, fullNameHeader), [&]() -> std::optional<std::size_t> {
