@@ -33,8 +33,8 @@ bool endsWith(std::string_view name, std::string_view ending) {
 }
 
 bool isArchiveName(std::string_view name) {
-  constexpr std::array<std::string_view, 8> endings = {
-      ".zip", ".tar", ".tgz", ".tar.gz", ".tar.bz2", ".tbz2", ".tar.xz", ".7z"};
+  constexpr std::array<std::string_view, 8> endings = {".zip",     ".tar",  ".tgz",    ".tar.gz",
+                                                       ".tar.bz2", ".tbz2", ".tar.xz", ".7z"};
   return std::any_of(endings.begin(), endings.end(),
                      [&](std::string_view ending) { return endsWith(name, ending); });
 }
@@ -62,8 +62,8 @@ std::optional<std::string> pathProblem(std::string_view rawPath) {
 bool isQuietlyLeftOut(std::string_view rawPath) {
   const std::vector<std::string_view> components = componentsOf(rawPath);
   return std::any_of(components.begin(), components.end(), [](std::string_view component) {
-    return component == "__MACOSX" || (component.starts_with('.') && component != ".." &&
-                                       component != ".");
+    return component == "__MACOSX" ||
+           (component.starts_with('.') && component != ".." && component != ".");
   });
 }
 
@@ -145,8 +145,10 @@ void studentFiles::unpackArchive(const std::string& shown, const std::string& by
       }
       continue;
     }
-    takeFrom(shown + "/", name, zip,
-             [&](uint64_t most) -> std::optional<std::string> { return entryData(reader.get(), most); }, depth);
+    takeFrom(
+        shown + "/", name, zip,
+        [&](uint64_t most) -> std::optional<std::string> { return entryData(reader.get(), most); },
+        depth);
     if (bytesLimitNoted) return;
   }
 }

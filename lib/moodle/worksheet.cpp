@@ -114,9 +114,8 @@ worksheet parseWorksheet(std::string bytes, std::string name) {
   worksheet sheet;
   sheet.name = std::move(name);
   sheet.bytes = std::move(bytes);
-  const std::size_t start = std::string_view(sheet.bytes).starts_with(byteOrderMark)
-                                ? byteOrderMark.size()
-                                : 0;
+  const std::size_t start =
+      std::string_view(sheet.bytes).starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
   std::vector<csvRecord> records = csvRecords(sheet.bytes, start, sheet.name);
   if (records.empty()) throw worksheetErrorAt(sheet.name, 1, "no header line");
   const csvRecord header = std::move(records.front());

@@ -116,9 +116,13 @@ TEST(BackoffExercisesClass, AWorksheetThatMakesNoClassIsReportedAndLeavesNothing
        {},
        "worksheet.csv:3: the email of line 2 again; class.tsv ties each variant to an email of "
        "its own"},
-      {"a broken row", header + "\"Participant 5\",x\n", {},
+      {"a broken row",
+       header + "\"Participant 5\",x\n",
+       {},
        "worksheet.csv:2: 2 cells where the header has 10"},
-      {"another count", fixtures::englishSheet, {"--count", "30"},
+      {"another count",
+       fixtures::englishSheet,
+       {"--count", "30"},
        "--count 30: the class of worksheet.csv has 3 students, and --class makes a variant for "
        "each"},
   };
@@ -159,10 +163,9 @@ std::size_t questionsIn(const std::string& quiz) {
 std::vector<std::string> twoAtOnce(const harness::scratchDirectory& directory,
                                    const std::string& first, const std::string& second) {
   const std::string program = "'" + backoffExercises + "' ";
-  const harness::runResult run =
-      shell(directory, "{ " + program + first + " 2> first.err; echo $? >> first.err; } & " +
-                           "{ " + program + second + " 2> second.err; echo $? >> second.err; } & " +
-                           "wait");
+  const harness::runResult run = shell(
+      directory, "{ " + program + first + " 2> first.err; echo $? >> first.err; } & " + "{ " +
+                     program + second + " 2> second.err; echo $? >> second.err; } & " + "wait");
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   std::vector<std::string> outcomes = {directory.read("first.err"), directory.read("second.err")};
   fs::remove(directory.path / "first.err");
@@ -180,10 +183,11 @@ TEST(BackoffExercisesAtOnce, TwoRunsIntoOneNewFolderLeaveOneWholeSetAndTheLoserS
                   "--seed 2 --count 20 --moodle quiz.xml set");
     // The run that finds the folder taken, before it starts or once its set is made, says so.
     EXPECT_EQ(outcomes[0], "0\n");
-    EXPECT_TRUE(
-        outcomes[1] == "backoff-exercises: set: exists and is not empty (--force replaces it)\n1\n" ||
-        outcomes[1] == "backoff-exercises: set: another set was put there while this one was "
-                       "made; nothing was written (--force replaces it)\n1\n")
+    EXPECT_TRUE(outcomes[1] ==
+                    "backoff-exercises: set: exists and is not empty (--force replaces it)\n1\n" ||
+                outcomes[1] ==
+                    "backoff-exercises: set: another set was put there while this one was "
+                    "made; nothing was written (--force replaces it)\n1\n")
         << outcomes[1];
     const std::string seedAndCount = seedAndCountOf(directory.read("set/answers.tsv"));
     EXPECT_TRUE(seedAndCount == "1 400" || seedAndCount == "2 20") << seedAndCount;

@@ -1,6 +1,8 @@
 // What a class handed in, read from Moodle's zip, from the folder it unpacks to and from the
 // students' own archives: names in any encoding shown as text, and every path out of the
 // folder, link, bomb and flood left out and said.
+#include "submissions.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 
 #include "run_program.h"
 #include "stored_zip.h"
-#include "submissions.h"
 #include "zip_writer.h"
 
 namespace {
@@ -76,7 +77,9 @@ std::vector<zipCase> zipCases() {
       {"P3A.txt", "/etc/shadow", true, true},
   });
   const std::string encodings = fixtures::storedZip({
-      {"Gr\x81\xE1" "e.txt", "cp437", false},
+      {"Gr\x81\xE1"
+       "e.txt",
+       "cp437", false},
       {"Zoë.txt", "utf-8 without the flag", false},
       {"bad\xFF.txt", "flagged and not utf-8", true},
       {"tab\there.txt", "a control character", true},
@@ -101,7 +104,11 @@ std::vector<zipCase> zipCases() {
       {"a student's zip with folders",
        moodle::zipBytes({{ana + "/work.zip",
                           moodle::zipBytes({{"work/main.c", "c"}, {"work/sub/x.py", "py"}})}}),
-       {{ana, 41, "Ana García", {{"work.zip/work/main.c", "c"}, {"work.zip/work/sub/x.py", "py"}}, {}}},
+       {{ana,
+         41,
+         "Ana García",
+         {{"work.zip/work/main.c", "c"}, {"work.zip/work/sub/x.py", "py"}},
+         {}}},
        {}},
       {"a zip that reaches out of the folder",
        moodle::zipBytes({{ana + "/work.zip", hostile}}),
@@ -129,7 +136,11 @@ std::vector<zipCase> zipCases() {
        {}},
       {"more files than a student may hand in",
        moodle::zipBytes({{ana + "/many.zip", moodle::zipBytes(flood)}}),
-       {{ana, 41, "Ana García", firstOfFlood, {"many.zip/f200.txt and what follows: left out: more than 200 files"}}},
+       {{ana,
+         41,
+         "Ana García",
+         firstOfFlood,
+         {"many.zip/f200.txt and what follows: left out: more than 200 files"}}},
        {}},
       {"a zip bomb",
        moodle::zipBytes({{ana + "/bomb.zip", bomb}, {zoe + "/P3A.txt", "table"}}),
@@ -228,13 +239,18 @@ TEST(Submissions, NamesAreShownAsText) {
   const std::vector<nameCase> cases = {
       {"Zoë.txt", false, "Zoë.txt"},
       {"Zoë.txt", true, "Zoë.txt"},
-      {"Gr\x81\xE1" "e.txt", true, "Grüße.txt"},
-      {"Gr\x81\xE1" "e.txt", false, "Gr\\x81\\xE1e.txt"},
+      {"Gr\x81\xE1"
+       "e.txt",
+       true, "Grüße.txt"},
+      {"Gr\x81\xE1"
+       "e.txt",
+       false, "Gr\\x81\\xE1e.txt"},
       {"line\nbreak", false, "line\\x0Abreak"},
       {"esc\x1B[31m", true, "esc\\x1B[31m"},
       {"c1\xC2\x9B", false, "c1\\xC2\\x9B"},
   };
-  for (const nameCase& c : cases) EXPECT_EQ(moodle::shownFileName(c.raw, c.cp437), c.shown) << c.raw;
+  for (const nameCase& c : cases)
+    EXPECT_EQ(moodle::shownFileName(c.raw, c.cp437), c.shown) << c.raw;
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ std::map<std::string, std::vector<std::string>> answerCells(const std::string& a
 TEST(RttExercisesClass, TheHandOutHoldsTheOptionsAndTheExerciseAlone) {
   harness::scratchDirectory directory;
   directory.write("worksheet.csv", fixtures::englishSheet);
-  const harness::runResult made = harness::runIn(
-      directory, rttExercises, {"--seed", "5", "--class", "worksheet.csv", "class"});
+  const harness::runResult made =
+      harness::runIn(directory, rttExercises, {"--seed", "5", "--class", "worksheet.csv", "class"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   // The rows of the backoff set made with the same worksheet.
   EXPECT_EQ(directory.read("class/class.tsv"),
