@@ -43,6 +43,7 @@ fs::path lockFileOf(const fs::path& name) {
 nameLocks::nameLocks(const std::vector<fs::path>& names,
                      const std::function<void()>& whileWaiting) {
   std::vector<fs::path> files;
+  files.reserve(names.size());
   for (const fs::path& name : names) files.push_back(lockFileOf(name));
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());

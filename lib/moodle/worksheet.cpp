@@ -160,7 +160,7 @@ std::string filledWorksheet(const worksheet& sheet, const std::vector<rowMarks>&
     filled += replacement.second;
     kept = replacement.first;
   }
-  filled.append(sheet.bytes, kept, std::string::npos);
+  filled.append(std::string_view(sheet.bytes).substr(kept));
   return filled;
 }
 

@@ -224,10 +224,10 @@ TEST(BackoffExercisesAtOnce, AKillAtAnyMomentLeavesAWholeSet) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     const std::string delay = "0." + std::to_string(100 + round * 7).substr(1);
-    const harness::runResult run =
-        shell(directory, "'" + backoffExercises + "' --force --seed " + std::to_string(round) +
-                             " --count 300 set & pid=$!; sleep " + delay +
-                             "; kill -KILL $pid 2>/dev/null; wait $pid; true");
+    std::string command = "'" + backoffExercises + "' --force --seed ";
+    command += std::to_string(round) + " --count 300 set & pid=$!; sleep " + delay;
+    command += "; kill -KILL $pid 2>/dev/null; wait $pid; true";
+    const harness::runResult run = shell(directory, command);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     ASSERT_TRUE(fs::is_regular_file(directory.path / "set/answers.tsv"));
     const std::string seedAndCount = seedAndCountOf(directory.read("set/answers.tsv"));
