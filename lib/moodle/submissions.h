@@ -20,7 +20,8 @@ struct submissionsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What is unpacked of one student at most.
+// What is unpacked of one student at most: the files kept, and the bytes of the files and of
+// the archives they came out of.
 struct unpackLimits {
   std::size_t files = 200;
   uint64_t bytes = uint64_t{20} << 20;  // 20 MiB

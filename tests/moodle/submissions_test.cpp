@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -93,7 +94,34 @@ std::vector<zipCase> zipCases() {
   const std::string bomb = moodle::zipBytes({{"small.txt", "first"},
                                              {"big.txt", std::string(std::size_t{30} << 20, '0')},
                                              {"after.txt", "never reached"}});
+  std::vector<fixtures::storedEntry> escapes;
+  std::vector<std::string> escapeNotes;
+  for (int i = 0; i < 60; ++i) {
+    escapes.push_back({"../" + std::to_string(i), "x"});
+    if (i < 50) {
+      escapeNotes.push_back("escapes.zip/../" + std::to_string(i) +
+                            ": left out: a path that leaves the folder (..)");
+    }
+  }
+  escapeNotes.emplace_back("more left out, not listed");
+  // Archives whose files are all left out still count their own bytes.
+  const std::string quiet =
+      fixtures::storedZip({{".hidden", std::string(std::size_t{3} << 20, 'x')}});
+  std::vector<moodle::zipEntry> quietOnes;
+  for (int i = 0; i < 10; ++i) quietOnes.push_back({"q" + std::to_string(i) + ".zip", quiet});
   return {
+      {"a zip of many paths out of the folder",
+       moodle::zipBytes({{ana + "/escapes.zip", fixtures::storedZip(escapes)}}),
+       {{ana, 41, "Ana García", {}, escapeNotes}},
+       {}},
+      {"archives of archives",
+       moodle::zipBytes({{ana + "/nested.zip", moodle::zipBytes(quietOnes)}}),
+       {{ana,
+         41,
+         "Ana García",
+         {},
+         {"nested.zip/q6.zip: left out, and all that follows: more than 20 MiB unpacked"}}},
+       {}},
       {"Moodle's download",
        moodle::zipBytes({{ana + "/P3A.txt", "table"},
                          {ana + "/traces/pt1b.txt", "trace"},
@@ -196,7 +224,11 @@ TEST(Submissions, TheUnpackedFolderReadsAsTheZip) {
   writeFile(folder / zoe / "src" / "main.c", "int main(void) { return 0; }\n");
   writeFile(folder / zoe / ".DS_Store", "x");
   writeFile(folder / zoe / "__MACOSX" / "._main.c", "x");
-  expectStudents(moodle::readSubmissions(folder), zipCases().front().students);
+  const std::vector<zipCase> cases = zipCases();
+  const auto download = std::find_if(
+      cases.begin(), cases.end(), [](const zipCase& c) { return c.name == "Moodle's download"; });
+  ASSERT_NE(download, cases.end());
+  expectStudents(moodle::readSubmissions(folder), download->students);
 }
 
 TEST(Submissions, NothingOnDiskIsFollowedThroughALinkNorWaitedFor) {
