@@ -22,8 +22,8 @@ void checkEmailsDiffer(const moodle::worksheet& sheet) {
     if (row.email.empty()) continue;
     const auto [earlier, first] = lineOf.emplace(emailKey(row.email), row.line);
     if (!first) {
-      throw setError(sheet.name + ":" + std::to_string(row.line) +
-                     ": the email of line " + std::to_string(earlier->second) +
+      throw setError(sheet.name + ":" + std::to_string(row.line) + ": the email of line " +
+                     std::to_string(earlier->second) +
                      " again; class.tsv ties each variant to an email of its own");
     }
   }
@@ -60,7 +60,8 @@ std::optional<moodle::worksheet> classOf(setOptions& given) {
   return sheet;
 }
 
-std::string classListOf(const moodle::worksheet& sheet, const std::vector<std::string>& variantNames) {
+std::string classListOf(const moodle::worksheet& sheet,
+                        const std::vector<std::string>& variantNames) {
   std::vector<moodle::classMember> members;
   for (std::size_t i = 0; i < sheet.rows.size() && i < variantNames.size(); ++i) {
     const moodle::worksheetRow& row = sheet.rows[i];

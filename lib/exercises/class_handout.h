@@ -26,7 +26,8 @@ moodle::worksheet readClassWorksheet(const std::string& file);
 std::optional<moodle::worksheet> classOf(setOptions& given);
 
 // class.tsv: for row i of the sheet, variant variantNames[i].
-std::string classListOf(const moodle::worksheet& sheet, const std::vector<std::string>& variantNames);
+std::string classListOf(const moodle::worksheet& sheet,
+                        const std::vector<std::string>& variantNames);
 
 // Whether this build writes hand-outs: the workbench's has no zips.
 bool handOutsAvailable();

@@ -252,7 +252,13 @@ void pendingSet::restoreOld() {
   if (!placed) return;
   // The new set goes back to a temporary name, which the destructor removes.
   if (swapped) {
-    if (!exchanged(folder, old, "")) return;
+    // Called as an error unwinds: a failure here leaves the new set in place, and that error
+    // is the one told.
+    try {
+      if (!exchanged(folder, old, "")) return;
+    } catch (const setError&) {
+      return;
+    }
     temporary = old;
     old.clear();
     swapped = false;

@@ -94,9 +94,9 @@ struct setRequest {
 
 // What one variant adds to the set.
 struct variantFiles {
-  std::vector<std::pair<std::string, std::string>> files;  // the variant's folder's files
-  std::string answers;                                     // its lines of answers.tsv
-  std::string question;                                    // its question, when a quiz is made
+  std::vector<std::pair<std::string, std::string>> files;    // the variant's folder's files
+  std::string answers;                                       // its lines of answers.tsv
+  std::string question;                                      // its question, when a quiz is made
   std::vector<std::pair<std::string, std::string>> handOut;  // what its student is given
 };
 

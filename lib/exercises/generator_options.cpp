@@ -78,8 +78,9 @@ void takeSetOption(int option, setOptions& given,
     case classOption:
       if (!handOutsAvailable()) {
         commandLine::exitWithUsageError(
-            description, "--class is not available in the workbench, which writes no zips: "
-                         "run the installed program");
+            description,
+            "--class is not available in the workbench, which writes no zips: "
+            "run the installed program");
       }
       given.classFile = optarg;
       return;

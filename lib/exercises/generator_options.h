@@ -32,7 +32,13 @@ std::optional<range> rangeOf(std::string_view text, int64_t lowest, int64_t high
 
 // The values getopt_long gives for the shared options; a generator's own begin at
 // firstOwnOption.
-enum setOptionValue : int { countOption = 0x200, seedOption, moodleOption, forceOption, classOption };
+enum setOptionValue : int {
+  countOption = 0x200,
+  seedOption,
+  moodleOption,
+  forceOption,
+  classOption
+};
 inline constexpr int firstOwnOption = 0x300;
 
 inline constexpr option countEntry{"count", required_argument, nullptr, countOption};

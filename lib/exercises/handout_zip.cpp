@@ -12,8 +12,8 @@ std::string handOutZip(const moodle::worksheet& sheet,
                        const std::vector<std::vector<namedFile>>& handOuts) {
   std::vector<moodle::zipEntry> entries;
   for (std::size_t i = 0; i < sheet.rows.size() && i < handOuts.size(); ++i) {
-    const std::string folder = moodle::feedbackFolder(sheet.rows[i]);
-    for (const auto& [name, content] : handOuts[i]) entries.push_back({folder + "/" + name, content});
+    const std::string folder = moodle::feedbackFolder(sheet.rows[i]) + "/";
+    for (const auto& [name, content] : handOuts[i]) entries.push_back({folder + name, content});
   }
   try {
     return moodle::zipBytes(entries);

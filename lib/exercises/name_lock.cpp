@@ -40,8 +40,10 @@ fs::path lockFileOf(const fs::path& name) {
   return name.has_parent_path() ? name.parent_path() / lockName : fs::path(lockName);
 }
 
-nameLocks::nameLocks(const std::vector<fs::path>& names, const std::function<void()>& whileWaiting) {
+nameLocks::nameLocks(const std::vector<fs::path>& names,
+                     const std::function<void()>& whileWaiting) {
   std::vector<fs::path> files;
+  files.reserve(names.size());
   for (const fs::path& name : names) files.push_back(lockFileOf(name));
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
@@ -66,8 +68,7 @@ void nameLocks::release() {
 void nameLocks::take(const fs::path& file, const std::function<void()>& whileWaiting) {
   const auto giveUp = std::chrono::steady_clock::now() + longestWait;
   for (;;) {
-    const int descriptor =
-        ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) {
       throw setError("cannot make the lock " + shownName(file) + ": " + std::strerror(errno));
     }

@@ -15,7 +15,8 @@ namespace exercises {
 // other; whileWaiting runs between tries (it may throw to give up, on a signal).
 class nameLocks {
  public:
-  nameLocks(const std::vector<std::filesystem::path>& names, const std::function<void()>& whileWaiting);
+  nameLocks(const std::vector<std::filesystem::path>& names,
+            const std::function<void()>& whileWaiting);
   ~nameLocks();
   nameLocks(const nameLocks&) = delete;
   nameLocks& operator=(const nameLocks&) = delete;

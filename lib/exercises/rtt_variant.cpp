@@ -71,13 +71,20 @@ std::string rttExerciseText(const rttVariant& variant, const rttSettings& settin
   return "The time-out exercise\n"
          "\n"
          "Work out the table of the retransmission time-out, row by row. Row 0 has\n"
-         "EstimatedRTT " + variant.startEstimate + " and Deviation " + variant.startDeviation +
-         ". Rows 1 to " + rows + " take the samples\n"
-         "(SampleRTT) " + samples + ", in this order. From the row before:\n"
+         "EstimatedRTT " +
+         variant.startEstimate + " and Deviation " + variant.startDeviation + ". Rows 1 to " +
+         rows +
+         " take the samples\n"
+         "(SampleRTT) " +
+         samples +
+         ", in this order. From the row before:\n"
          "\n"
          "    Difference   = SampleRTT - EstimatedRTT\n"
-         "    EstimatedRTT = EstimatedRTT + " + settings.gain + " x Difference\n"
-         "    Deviation    = Deviation + " + deviationGainOf(settings) +
+         "    EstimatedRTT = EstimatedRTT + " +
+         settings.gain +
+         " x Difference\n"
+         "    Deviation    = Deviation + " +
+         deviationGainOf(settings) +
          " x (|Difference| - Deviation)\n"
          "    Timeout      = EstimatedRTT + 4 x Deviation\n"
          "\n"

@@ -33,8 +33,8 @@ bool endsWith(std::string_view name, std::string_view ending) {
 }
 
 bool isArchiveName(std::string_view name) {
-  constexpr std::array<std::string_view, 8> endings = {
-      ".zip", ".tar", ".tgz", ".tar.gz", ".tar.bz2", ".tbz2", ".tar.xz", ".7z"};
+  constexpr std::array<std::string_view, 8> endings = {".zip",     ".tar",  ".tgz",    ".tar.gz",
+                                                       ".tar.bz2", ".tbz2", ".tar.xz", ".7z"};
   return std::any_of(endings.begin(), endings.end(),
                      [&](std::string_view ending) { return endsWith(name, ending); });
 }
@@ -62,8 +62,8 @@ std::optional<std::string> pathProblem(std::string_view rawPath) {
 bool isQuietlyLeftOut(std::string_view rawPath) {
   const std::vector<std::string_view> components = componentsOf(rawPath);
   return std::any_of(components.begin(), components.end(), [](std::string_view component) {
-    return component == "__MACOSX" || (component.starts_with('.') && component != ".." &&
-                                       component != ".");
+    return component == "__MACOSX" ||
+           (component.starts_with('.') && component != ".." && component != ".");
   });
 }
 
@@ -72,14 +72,22 @@ void studentFiles::take(std::string_view rawPath, bool cp437, const contentReade
 }
 
 void studentFiles::leaveOut(std::string_view rawPath, bool cp437, std::string_view why) {
-  student.notes.push_back(shownFileName(rawPath, cp437) + ": left out: " + std::string(why));
+  note(shownFileName(rawPath, cp437) + ": left out: " + std::string(why));
+}
+
+void studentFiles::note(std::string text) {
+  if (student.notes.size() < mostNotes) {
+    student.notes.push_back(std::move(text));
+  } else if (student.notes.size() == mostNotes) {
+    student.notes.emplace_back("more left out, not listed");
+  }
 }
 
 bool studentFiles::roomForAFile(const std::string& shown) {
   if (student.files.size() < limits.files) return true;
   if (!filesLimitNoted) {
-    student.notes.push_back(shown + " and what follows: left out: more than " +
-                            std::to_string(limits.files) + " files");
+    note(shown + " and what follows: left out: more than " + std::to_string(limits.files) +
+         " files");
     filesLimitNoted = true;
   }
   return false;
@@ -90,7 +98,7 @@ void studentFiles::takeFrom(const std::string& shownPrefix, std::string_view raw
   const std::string shown = shownPrefix + shownFileName(rawPath, cp437);
   if (isQuietlyLeftOut(rawPath)) return;
   if (const std::optional<std::string> problem = pathProblem(rawPath)) {
-    student.notes.push_back(shown + ": left out: " + *problem);
+    note(shown + ": left out: " + *problem);
     return;
   }
   if (!roomForAFile(shown) || bytesLimitNoted) return;
@@ -99,12 +107,15 @@ void studentFiles::takeFrom(const std::string& shownPrefix, std::string_view raw
   if (!content) return;
   std::string bytes = std::move(*content);
   if (bytes.size() > room) {
-    student.notes.push_back(shown + ": left out, and all that follows: more than " +
-                            megabytes(limits.bytes) + " unpacked");
+    note(shown + ": left out, and all that follows: more than " + megabytes(limits.bytes) +
+         " unpacked");
     bytesLimitNoted = true;
     return;
   }
   if (depth < deepestArchive && isArchiveName(rawPath)) {
+    // An archive's own bytes count as unpacked too, so that archives of archives cannot make
+    // more work than the limit.
+    bytesTaken += bytes.size();
     unpackArchive(shown, bytes, depth + 1);
     return;
   }
@@ -115,8 +126,7 @@ void studentFiles::takeFrom(const std::string& shownPrefix, std::string_view raw
 void studentFiles::unpackArchive(const std::string& shown, const std::string& bytes, int depth) {
   const std::unique_ptr<archive, readerFreer> reader(newArchiveReader());
   if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-    // Not an archive after all: kept as the file it is.
-    bytesTaken += bytes.size();
+    // Not an archive after all: kept as the file it is (its bytes are counted already).
     if (roomForAFile(shown)) student.files.push_back({shown, bytes});
     return;
   }
@@ -124,29 +134,30 @@ void studentFiles::unpackArchive(const std::string& shown, const std::string& by
   archive_entry* entry = nullptr;
   for (int status; (status = archive_read_next_header(reader.get(), &entry)) != ARCHIVE_EOF;) {
     if (status < ARCHIVE_WARN) {
-      student.notes.push_back(shown + ": cannot be unpacked further: " +
-                              shownFileName(archive_error_string(reader.get()) != nullptr
-                                                ? archive_error_string(reader.get())
-                                                : "a broken archive",
-                                            false));
+      note(shown + ": cannot be unpacked further: " +
+           shownFileName(archive_error_string(reader.get()) != nullptr
+                             ? archive_error_string(reader.get())
+                             : "a broken archive",
+                         false));
       return;
     }
     const char* name = archive_entry_pathname(entry);
     if (name == nullptr) {
-      student.notes.push_back(shown + ": an entry left out: its name is marked UTF-8 and is not");
+      note(shown + ": an entry left out: its name is marked UTF-8 and is not");
       continue;
     }
     const mode_t type = archive_entry_filetype(entry);
     if (type == AE_IFDIR) continue;
     if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) {
       if (!isQuietlyLeftOut(name)) {
-        student.notes.push_back(shown + "/" + shownFileName(name, zip) +
-                                ": left out: a link or a special file");
+        note(shown + "/" + shownFileName(name, zip) + ": left out: a link or a special file");
       }
       continue;
     }
-    takeFrom(shown + "/", name, zip,
-             [&](uint64_t most) -> std::optional<std::string> { return entryData(reader.get(), most); }, depth);
+    takeFrom(
+        shown + "/", name, zip,
+        [&](uint64_t most) -> std::optional<std::string> { return entryData(reader.get(), most); },
+        depth);
     if (bytesLimitNoted) return;
   }
 }

@@ -26,7 +26,11 @@ bool isQuietlyLeftOut(std::string_view rawPath);
 // nullopt for a file that cannot be read, which the reader's caller notes.
 using contentReader = std::function<std::optional<std::string>(uint64_t most)>;
 
-// Takes the files of one student, counting them against the limits.
+// The notes listed of one student at most: a zip of a million "../" entries is one fault.
+inline constexpr std::size_t mostNotes = 50;
+
+// Takes the files of one student, counting them against the limits; an archive counts its own
+// bytes and those of its files.
 class studentFiles {
  public:
   studentFiles(studentSubmission& student, const unpackLimits& limits)
@@ -44,6 +48,8 @@ class studentFiles {
                 const contentReader& read, int depth);
   void unpackArchive(const std::string& shown, const std::string& bytes, int depth);
   bool roomForAFile(const std::string& shown);
+  // Adds a note, up to mostNotes, then one that says that more are not listed.
+  void note(std::string text);
 
   studentSubmission& student;
   const unpackLimits& limits;

@@ -58,7 +58,9 @@ std::string classListText(const std::vector<classMember>& members) {
 std::vector<classMember> parseClassList(std::string_view text, const std::string& name) {
   const std::string_view header = classListHeader();
   if (!text.starts_with(header)) {
-    throw errorAt(name, 1, "not a class list: the first line is not \"variant<TAB>email<TAB>full name<TAB>identifier\"");
+    throw errorAt(name, 1,
+                  "not a class list: the first line is not \"variant<TAB>email<TAB>full "
+                  "name<TAB>identifier\"");
   }
   text.remove_prefix(header.size());
   std::vector<classMember> members;
@@ -87,8 +89,9 @@ std::vector<classMember> readClassList(const std::filesystem::path& file) {
 
 const classMember* memberByEmail(const std::vector<classMember>& members, std::string_view email) {
   if (email.empty()) return nullptr;
-  const auto found = std::find_if(members.begin(), members.end(),
-                                  [&](const classMember& member) { return sameEmail(member.email, email); });
+  const auto found = std::find_if(members.begin(), members.end(), [&](const classMember& member) {
+    return sameEmail(member.email, email);
+  });
   return found == members.end() ? nullptr : &*found;
 }
 

@@ -17,7 +17,7 @@ struct classListError : std::runtime_error {
 };
 
 struct classMember {
-  std::string variant;     // the variant's folder in the set: "001"
+  std::string variant;  // the variant's folder in the set: "001"
   std::string email;
   std::string fullName;
   std::string identifier;  // as the worksheet of the hand-out's assignment named the student

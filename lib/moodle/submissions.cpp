@@ -104,8 +104,9 @@ void readZipEntry(classBeingRead& reading, archive* reader, archive_entry* entry
     student.leaveOut(inside, true, "a link or a special file");
     return;
   }
-  student.take(inside, true,
-               [&](uint64_t most) -> std::optional<std::string> { return entryData(reader, most); });
+  student.take(inside, true, [&](uint64_t most) -> std::optional<std::string> {
+    return entryData(reader, most);
+  });
 }
 
 classSubmissions readZip(const fs::path& zip, const unpackLimits& limits) {
@@ -113,8 +114,8 @@ classSubmissions readZip(const fs::path& zip, const unpackLimits& limits) {
   const std::unique_ptr<archive, readerFreer> reader(newArchiveReader());
   constexpr std::size_t blockSize = 65536;
   if (archive_read_open_filename(reader.get(), zip.c_str(), blockSize) != ARCHIVE_OK) {
-    throw submissionsError(shownFileName(zip.string(), false) + ": not a zip: " +
-                           readerError(reader.get()));
+    throw submissionsError(shownFileName(zip.string(), false) +
+                           ": not a zip: " + readerError(reader.get()));
   }
   classBeingRead reading(limits);
   archive_entry* entry = nullptr;
@@ -156,7 +157,7 @@ std::optional<std::string> diskFileData(const fs::path& file, uint64_t most, std
 // The paths under a student's folder, sorted, so that the files come in the same order on
 // every file system; hidden folders and resource forks are not entered.
 std::vector<std::pair<std::string, fs::file_status>> pathsUnder(const fs::path& folder,
-                                                                 std::error_code& error) {
+                                                                std::error_code& error) {
   std::vector<std::pair<std::string, fs::file_status>> paths;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {

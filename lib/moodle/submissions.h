@@ -20,7 +20,8 @@ struct submissionsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What is unpacked of one student at most.
+// What is unpacked of one student at most: the files kept, and the bytes of the files and of
+// the archives they came out of.
 struct unpackLimits {
   std::size_t files = 200;
   uint64_t bytes = uint64_t{20} << 20;  // 20 MiB
@@ -34,11 +35,11 @@ struct submittedFile {
 
 // One student's folder.
 struct studentSubmission {
-  std::string folder;                     // the folder's name, shown as shownName is
-  std::string fullName;                   // the name the folder carries
-  std::optional<int64_t> participant;     // the number in a Moodle folder name
+  std::string folder;                  // the folder's name, shown as shownName is
+  std::string fullName;                // the name the folder carries
+  std::optional<int64_t> participant;  // the number in a Moodle folder name
   std::vector<submittedFile> files;
-  std::vector<std::string> notes;         // what was left out and why ("../x: leaves the folder")
+  std::vector<std::string> notes;  // what was left out and why ("../x: leaves the folder")
 };
 
 struct classSubmissions {
@@ -47,7 +48,8 @@ struct classSubmissions {
 };
 
 // Reads a zip or a folder of submissions.
-classSubmissions readSubmissions(const std::filesystem::path& given, const unpackLimits& limits = {});
+classSubmissions readSubmissions(const std::filesystem::path& given,
+                                 const unpackLimits& limits = {});
 
 // A name as submittedFile shows it: UTF-8 where it is valid; else, for a zip entry's name
 // (cp437 set), each byte as code page 437 has it; else each byte that is not UTF-8 as \xNN.

@@ -114,9 +114,8 @@ worksheet parseWorksheet(std::string bytes, std::string name) {
   worksheet sheet;
   sheet.name = std::move(name);
   sheet.bytes = std::move(bytes);
-  const std::size_t start = std::string_view(sheet.bytes).starts_with(byteOrderMark)
-                                ? byteOrderMark.size()
-                                : 0;
+  const std::size_t start =
+      std::string_view(sheet.bytes).starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
   std::vector<csvRecord> records = csvRecords(sheet.bytes, start, sheet.name);
   if (records.empty()) throw worksheetErrorAt(sheet.name, 1, "no header line");
   const csvRecord header = std::move(records.front());
@@ -161,7 +160,7 @@ std::string filledWorksheet(const worksheet& sheet, const std::vector<rowMarks>&
     filled += replacement.second;
     kept = replacement.first;
   }
-  filled.append(sheet.bytes, kept, std::string::npos);
+  filled.append(std::string_view(sheet.bytes).substr(kept));
   return filled;
 }
 

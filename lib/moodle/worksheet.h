@@ -25,15 +25,15 @@ enum class submissionState { submitted, draft, unknown };
 
 // One student's row.
 struct worksheetRow {
-  std::string identifier;         // "Participant 41", as the site writes it
-  int64_t participant = 0;        // 41: the number of the identifier, that folder names carry
-  std::string fullName;           // empty where the sheet has no names (blind marking)
-  std::string email;              // empty where the sheet has no email column
-  std::string status;             // the Status cell as it is
+  std::string identifier;   // "Participant 41", as the site writes it
+  int64_t participant = 0;  // 41: the number of the identifier, that folder names carry
+  std::string fullName;     // empty where the sheet has no names (blind marking)
+  std::string email;        // empty where the sheet has no email column
+  std::string status;       // the Status cell as it is
   submissionState state = submissionState::unknown;
-  std::string maximumGradeText;   // "10.00", as written
-  double maximumGrade = 0;        // its value
-  int64_t line = 0;               // the line of the file the row starts on
+  std::string maximumGradeText;  // "10.00", as written
+  double maximumGrade = 0;       // its value
+  int64_t line = 0;              // the line of the file the row starts on
 };
 
 // Where a cell lies in the sheet's bytes, quotes included.
@@ -55,8 +55,8 @@ struct worksheetColumns {
 
 // A worksheet as downloaded.
 struct worksheet {
-  std::string name;                          // the file's name, for messages
-  std::string bytes;                         // the file as it was read
+  std::string name;   // the file's name, for messages
+  std::string bytes;  // the file as it was read
   worksheetColumns columns{};
   std::vector<worksheetRow> rows;            // in the file's order
   std::vector<std::vector<cellSpan>> cells;  // per row of rows, its cells

@@ -53,9 +53,9 @@ std::optional<std::size_t> firstColumn(std::size_t columns,
 
 [[noreturn]] void missingColumn(const std::string& name, std::string_view header,
                                 std::string_view content) {
-  throw worksheetErrorAt(name, 1,
-                         "no column \"" + std::string(header) + "\" nor one that holds " +
-                             std::string(content));
+  throw worksheetErrorAt(
+      name, 1,
+      "no column \"" + std::string(header) + "\" nor one that holds " + std::string(content));
 }
 
 // The Grade and Maximum grade columns: by header, else the first two columns side by side
@@ -115,7 +115,8 @@ std::optional<int64_t> participantNumber(std::string_view identifier) {
   if (space == std::string_view::npos || space == 0) return std::nullopt;
   const std::string_view digits = identifier.substr(space + 1);
   constexpr std::size_t mostDigits = 15;
-  if (digits.empty() || digits.size() > mostDigits || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+  if (digits.empty() || digits.size() > mostDigits ||
+      !std::all_of(digits.begin(), digits.end(), isDigit)) {
     return std::nullopt;
   }
   int64_t number = 0;
@@ -127,25 +128,27 @@ worksheetColumns findColumns(const csvRecord& header, const std::vector<csvRecor
                              const std::string& name) {
   const std::size_t columns = header.values.size();
   worksheetColumns found{};
-  const std::optional<std::size_t> identifier =
-      namedOr(columnNamed(header, identifierHeader), [&] {
-        return firstColumn(columns, [&](std::size_t c) { return everyCell(rows, c, isIdentifier); });
-      });
+  const std::optional<std::size_t> identifier = namedOr(columnNamed(header, identifierHeader), [&] {
+    return firstColumn(columns, [&](std::size_t c) { return everyCell(rows, c, isIdentifier); });
+  });
   if (!identifier) missingColumn(name, identifierHeader, "\"Participant <number>\" on every row");
   found.identifier = *identifier;
   found.email = namedOr(columnNamed(header, emailHeader), [&] {
     return firstColumn(columns, [&](std::size_t c) { return everyCell(rows, c, isEmail); });
   });
-  const auto [grade, maximum] = gradeColumns(header, rows, name);
+  // Plain variables, not a structured binding, which a lambda of clang 14 cannot capture.
+  const std::pair<std::size_t, std::size_t> grades = gradeColumns(header, rows, name);
+  const std::size_t grade = grades.first;
   found.grade = grade;
-  found.maximumGrade = maximum;
+  found.maximumGrade = grades.second;
   // Moodle writes the full name after the identifier and the email after the full name; a
   // column there that is neither is taken for the name only where the email follows it.
-  found.fullName = namedOr(columnNamed(header, fullNameHeader), [&]() -> std::optional<std::size_t> {
-    const std::size_t next = *identifier + 1;
-    if (found.email && *found.email == next + 1) return next;
-    return std::nullopt;
-  });
+  found.fullName =
+      namedOr(columnNamed(header, fullNameHeader), [&]() -> std::optional<std::size_t> {
+        const std::size_t next = *identifier + 1;
+        if (found.email && *found.email == next + 1) return next;
+        return std::nullopt;
+      });
   // The status stands just before the grade.
   found.status = namedOr(columnNamed(header, statusHeader), [&]() -> std::optional<std::size_t> {
     const std::size_t before = grade - 1;

@@ -61,8 +61,8 @@ std::string zipBytes(const std::vector<zipEntry>& entries) {
   // owner, which would carry the user's numbers into the bytes.
   check(zip.get(), archive_write_set_options(zip.get(), "zip:hdrcharset=UTF-8"), "a zip");
   check(zip.get(), archive_write_set_bytes_in_last_block(zip.get(), 1), "a zip");
-  check(zip.get(),
-        archive_write_open2(zip.get(), &bytes, nullptr, appendBytes, nullptr, nullptr), "a zip");
+  check(zip.get(), archive_write_open2(zip.get(), &bytes, nullptr, appendBytes, nullptr, nullptr),
+        "a zip");
   for (const zipEntry& entry : entries) writeEntry(zip.get(), entry);
   check(zip.get(), archive_write_close(zip.get()), "a zip");
   return bytes;

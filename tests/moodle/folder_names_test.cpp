@@ -1,4 +1,6 @@
 // The folder names of Moodle's zips and the class list of a hand-out.
+#include "folder_names.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "class_list.h"
-#include "folder_names.h"
 #include "worksheet.h"
 #include "worksheet_fixtures.h"
 
@@ -101,8 +102,9 @@ TEST(ClassList, IsWrittenAndReadBack) {
 TEST(ClassList, AFaultIsToldWithItsFileAndLine) {
   const std::string header = "variant\temail\tfull name\tidentifier\n";
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "class.tsv:1: not a class list: the first line is not "
-           "\"variant<TAB>email<TAB>full name<TAB>identifier\""},
+      {"",
+       "class.tsv:1: not a class list: the first line is not "
+       "\"variant<TAB>email<TAB>full name<TAB>identifier\""},
       {header + "001\ta@b\tAna\n", "class.tsv:2: 3 fields where a student has 4"},
       {header + "001\ta@b\tAna\tParticipant 1\n\ta@c\tBo\tParticipant 2\n",
        "class.tsv:3: no variant"},

@@ -1,10 +1,13 @@
 // What a class handed in, read from Moodle's zip, from the folder it unpacks to and from the
 // students' own archives: names in any encoding shown as text, and every path out of the
 // folder, link, bomb and flood left out and said.
+#include "submissions.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,7 +16,6 @@
 
 #include "run_program.h"
 #include "stored_zip.h"
-#include "submissions.h"
 #include "zip_writer.h"
 
 namespace {
@@ -76,7 +78,9 @@ std::vector<zipCase> zipCases() {
       {"P3A.txt", "/etc/shadow", true, true},
   });
   const std::string encodings = fixtures::storedZip({
-      {"Gr\x81\xE1" "e.txt", "cp437", false},
+      {"Gr\x81\xE1"
+       "e.txt",
+       "cp437", false},
       {"Zoë.txt", "utf-8 without the flag", false},
       {"bad\xFF.txt", "flagged and not utf-8", true},
       {"tab\there.txt", "a control character", true},
@@ -90,7 +94,34 @@ std::vector<zipCase> zipCases() {
   const std::string bomb = moodle::zipBytes({{"small.txt", "first"},
                                              {"big.txt", std::string(std::size_t{30} << 20, '0')},
                                              {"after.txt", "never reached"}});
+  std::vector<fixtures::storedEntry> escapes;
+  std::vector<std::string> escapeNotes;
+  for (int i = 0; i < 60; ++i) {
+    escapes.push_back({"../" + std::to_string(i), "x"});
+    if (i < 50) {
+      escapeNotes.push_back("escapes.zip/../" + std::to_string(i) +
+                            ": left out: a path that leaves the folder (..)");
+    }
+  }
+  escapeNotes.emplace_back("more left out, not listed");
+  // Archives whose files are all left out still count their own bytes.
+  const std::string quiet =
+      fixtures::storedZip({{".hidden", std::string(std::size_t{3} << 20, 'x')}});
+  std::vector<moodle::zipEntry> quietOnes;
+  for (int i = 0; i < 10; ++i) quietOnes.push_back({"q" + std::to_string(i) + ".zip", quiet});
   return {
+      {"a zip of many paths out of the folder",
+       moodle::zipBytes({{ana + "/escapes.zip", fixtures::storedZip(escapes)}}),
+       {{ana, 41, "Ana García", {}, escapeNotes}},
+       {}},
+      {"archives of archives",
+       moodle::zipBytes({{ana + "/nested.zip", moodle::zipBytes(quietOnes)}}),
+       {{ana,
+         41,
+         "Ana García",
+         {},
+         {"nested.zip/q6.zip: left out, and all that follows: more than 20 MiB unpacked"}}},
+       {}},
       {"Moodle's download",
        moodle::zipBytes({{ana + "/P3A.txt", "table"},
                          {ana + "/traces/pt1b.txt", "trace"},
@@ -101,7 +132,11 @@ std::vector<zipCase> zipCases() {
       {"a student's zip with folders",
        moodle::zipBytes({{ana + "/work.zip",
                           moodle::zipBytes({{"work/main.c", "c"}, {"work/sub/x.py", "py"}})}}),
-       {{ana, 41, "Ana García", {{"work.zip/work/main.c", "c"}, {"work.zip/work/sub/x.py", "py"}}, {}}},
+       {{ana,
+         41,
+         "Ana García",
+         {{"work.zip/work/main.c", "c"}, {"work.zip/work/sub/x.py", "py"}},
+         {}}},
        {}},
       {"a zip that reaches out of the folder",
        moodle::zipBytes({{ana + "/work.zip", hostile}}),
@@ -129,7 +164,11 @@ std::vector<zipCase> zipCases() {
        {}},
       {"more files than a student may hand in",
        moodle::zipBytes({{ana + "/many.zip", moodle::zipBytes(flood)}}),
-       {{ana, 41, "Ana García", firstOfFlood, {"many.zip/f200.txt and what follows: left out: more than 200 files"}}},
+       {{ana,
+         41,
+         "Ana García",
+         firstOfFlood,
+         {"many.zip/f200.txt and what follows: left out: more than 200 files"}}},
        {}},
       {"a zip bomb",
        moodle::zipBytes({{ana + "/bomb.zip", bomb}, {zoe + "/P3A.txt", "table"}}),
@@ -185,7 +224,11 @@ TEST(Submissions, TheUnpackedFolderReadsAsTheZip) {
   writeFile(folder / zoe / "src" / "main.c", "int main(void) { return 0; }\n");
   writeFile(folder / zoe / ".DS_Store", "x");
   writeFile(folder / zoe / "__MACOSX" / "._main.c", "x");
-  expectStudents(moodle::readSubmissions(folder), zipCases().front().students);
+  const std::vector<zipCase> cases = zipCases();
+  const auto download = std::find_if(
+      cases.begin(), cases.end(), [](const zipCase& c) { return c.name == "Moodle's download"; });
+  ASSERT_NE(download, cases.end());
+  expectStudents(moodle::readSubmissions(folder), download->students);
 }
 
 TEST(Submissions, NothingOnDiskIsFollowedThroughALinkNorWaitedFor) {
@@ -228,13 +271,18 @@ TEST(Submissions, NamesAreShownAsText) {
   const std::vector<nameCase> cases = {
       {"Zoë.txt", false, "Zoë.txt"},
       {"Zoë.txt", true, "Zoë.txt"},
-      {"Gr\x81\xE1" "e.txt", true, "Grüße.txt"},
-      {"Gr\x81\xE1" "e.txt", false, "Gr\\x81\\xE1e.txt"},
+      {"Gr\x81\xE1"
+       "e.txt",
+       true, "Grüße.txt"},
+      {"Gr\x81\xE1"
+       "e.txt",
+       false, "Gr\\x81\\xE1e.txt"},
       {"line\nbreak", false, "line\\x0Abreak"},
       {"esc\x1B[31m", true, "esc\\x1B[31m"},
       {"c1\xC2\x9B", false, "c1\\xC2\\x9B"},
   };
-  for (const nameCase& c : cases) EXPECT_EQ(moodle::shownFileName(c.raw, c.cp437), c.shown) << c.raw;
+  for (const nameCase& c : cases)
+    EXPECT_EQ(moodle::shownFileName(c.raw, c.cp437), c.shown) << c.raw;
 }
 
 }  // namespace

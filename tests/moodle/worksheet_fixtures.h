@@ -21,8 +21,8 @@ inline const std::string zoeRow =
 inline const std::string underscoreRow =
     "\"Participant 7\",\"Ana_Maria Pop\",s03@example.org,\"Submitted for grading -  - \",,10.00,"
     "Yes,\"Thursday, 31 December 2026, 8:11 PM\",-,\n";
-inline const std::string englishSheet = byteOrderMark + englishHeader + anaRow + zoeRow +
-                                        underscoreRow;
+inline const std::string englishSheet =
+    byteOrderMark + englishHeader + anaRow + zoeRow + underscoreRow;
 
 // An assignment without file submissions: no "Last modified (submission)", a status of "' - ".
 inline const std::string noSubmissionsSheet =

@@ -1,12 +1,13 @@
 // The grading worksheet: each column found by its English header or by its content, whatever
 // columns the assignment has; a filled sheet differs from the downloaded one in the Grade and
 // Feedback comments cells alone; faults are told with the file and line.
+#include "worksheet.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "worksheet.h"
 #include "worksheet_fixtures.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST(Worksheet, FillingKeepsTheSiteLanguageAndLineEnds) {
 
 TEST(Worksheet, AGradeAlwaysHasAPointAndTwoDecimals) {
   const std::vector<std::pair<double, std::string>> cases = {
-      {0, "0.00"},   {8.5, "8.50"},      {10, "10.00"},     {7.999, "8.00"},
+      {0, "0.00"},    {8.5, "8.50"},     {10, "10.00"},   {7.999, "8.00"},
       {2.25, "2.25"}, {1.0 / 3, "0.33"}, {100, "100.00"},
   };
   for (const auto& [grade, text] : cases) EXPECT_EQ(moodle::gradeText(grade), text) << grade;
@@ -156,15 +157,22 @@ TEST(Worksheet, AFaultIsToldWithItsFileAndLine) {
   const std::string header = fixtures::byteOrderMark + fixtures::englishHeader;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "sheet.csv:1: no header line"},
-      {header + fixtures::anaRow + "\"Participant 5\",x\n", "sheet.csv:3: 2 cells where the header has 10"},
-      {header + fixtures::anaRow + "\"Participant 5\",\"never closed\n", "sheet.csv:3: a quoted cell that is never closed"},
-      {header + "\"Participant 5\"x," + fixtures::anaRow.substr(17), "sheet.csv:2: text after the closing quote of a cell"},
-      {header + fixtures::anaRow + fixtures::anaRow, "sheet.csv:3: participant 41 again, first on line 2"},
-      {header + "Nobody,\"Ana García\",s01@example.org,\"Submitted for grading -  - \",,10.00,Yes,-,-,\n",
+      {header + fixtures::anaRow + "\"Participant 5\",x\n",
+       "sheet.csv:3: 2 cells where the header has 10"},
+      {header + fixtures::anaRow + "\"Participant 5\",\"never closed\n",
+       "sheet.csv:3: a quoted cell that is never closed"},
+      {header + "\"Participant 5\"x," + fixtures::anaRow.substr(17),
+       "sheet.csv:2: text after the closing quote of a cell"},
+      {header + fixtures::anaRow + fixtures::anaRow,
+       "sheet.csv:3: participant 41 again, first on line 2"},
+      {header + "Nobody,\"Ana García\",s01@example.org,\"Submitted for grading -  - "
+                "\",,10.00,Yes,-,-,\n",
        "sheet.csv:2: the identifier holds no participant number (\"Participant 41\")"},
       {header + "\"Participant 41\",\"Ana García\",s01@example.org,x,,ten,Yes,-,-,\n",
        "sheet.csv:2: the maximum grade is not a number"},
-      {"Name,Mark\n\"Ana García\",3\n", "sheet.csv:1: no column \"Identifier\" nor one that holds \"Participant <number>\" on every row"},
+      {"Name,Mark\n\"Ana García\",3\n",
+       "sheet.csv:1: no column \"Identifier\" nor one that holds \"Participant <number>\" on every "
+       "row"},
   };
   for (const auto& [bytes, message] : cases) {
     try {
