@@ -26,7 +26,7 @@ std::string verdictClass(const partMark& part) {
 
 // The table at the top: each part, its points and its verdict, the part linked to its section.
 void partsTable(document& out, const studentMark& student, const std::vector<partShare>& shares) {
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "parts");
   html::open(out, "table", {{"class", "parts"}});
   out.text += "<tr><th>Part</th><th class=\"number\">Points</th><th>Verdict</th></tr>\n";
   for (std::size_t i = 0; i < student.parts.size(); ++i) {
@@ -46,7 +46,7 @@ void partsTable(document& out, const studentMark& student, const std::vector<par
 void runsTable(document& out, const partMark& part) {
   if (part.runs.empty()) return;
   html::textElement(out, "h3", {}, "Runs of your program");
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "runs");
   html::open(out, "table", {{"class", "runs"}});
   out.text +=
       "<tr><th>Numbers</th><th>Verdict</th><th>How it ended</th><th>First wrong</th></tr>\n";

@@ -117,9 +117,14 @@ th.number {
   white-space: nowrap;
 }
 td.long {
-  min-width: 14rem;
+  min-width: 10rem;
   max-width: 40rem;
   overflow-wrap: anywhere;
+}
+td.share,
+td.range {
+  white-space: nowrap;
+  font-variant-numeric: tabular-nums;
 }
 .bar {
   display: inline-block;
@@ -134,6 +139,11 @@ iframe.steps {
   min-height: 20rem;
   border: 1px solid var(--rule);
   background: #FFFFFF;
+}
+@media screen and (min-width: 45rem) {
+  td.long {
+    min-width: 14rem;
+  }
 }
 @media screen and (min-width: 75rem) {
   body {
@@ -154,5 +164,13 @@ iframe.steps {
   }
 }
 )css";
+
+void openTableBox(html::document& out, std::string_view label) {
+  html::open(out, "div",
+             {{"class", "table-box"},
+              {"role", "region"},
+              {"aria-label", std::string(label)},
+              {"tabindex", "0"}});
+}
 
 }  // namespace lumaroMark

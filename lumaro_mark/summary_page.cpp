@@ -15,7 +15,7 @@ namespace {
 using html::document;
 
 // The widest bar of the distribution, in rem.
-constexpr std::size_t widestBar = 12;
+constexpr std::size_t widestBar = 8;
 
 std::string countWords(std::size_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -32,11 +32,17 @@ void classLine(document& out, const classMarks& marks, const gradeDistribution& 
   html::textElement(out, "p", {}, line);
 }
 
+// "40%": the share of those who handed work in, to the whole per cent.
+std::string percentOf(std::size_t students, std::size_t handedIn) {
+  if (handedIn == 0) return "0%";
+  return std::to_string((students * 200 + handedIn) / (2 * handedIn)) + "%";
+}
+
 void distributionTable(document& out, const gradeDistribution& distribution) {
   html::textElement(out, "h2", {}, "Grades");
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "grades");
   html::open(out, "table", {{"class", "distribution"}});
-  out.text += "<tr><th>Grade</th><th class=\"number\">Students</th><th></th></tr>\n";
+  out.text += "<tr><th>Grade</th><th class=\"number\">Students</th><th>Share</th></tr>\n";
   std::size_t most = 1;
   for (const gradeBand& band : distribution.bands) most = std::max(most, band.students);
   for (std::size_t i = 0; i < distribution.bands.size(); ++i) {
@@ -44,12 +50,16 @@ void distributionTable(document& out, const gradeDistribution& distribution) {
     const bool last = i + 1 == distribution.bands.size();
     out.text += "<tr>";
     html::inlineElement(
-        out, "td", {{"class", "number"}},
+        out, "td", {{"class", "range"}},
         hundredthsText(band.from) + (last ? " to " : " to under ") + hundredthsText(band.to));
     html::inlineElement(out, "td", {{"class", "number"}}, std::to_string(band.students));
     const std::size_t tenths = band.students * widestBar * 10 / most;
-    out.text += "<td><span class=\"bar\" style=\"width: " + std::to_string(tenths / 10) + "." +
-                std::to_string(tenths % 10) + "rem\"></span></td></tr>\n";
+    out.text += "<td class=\"share\">";
+    html::text(out, percentOf(band.students, distribution.handedIn));
+    out.text +=
+        " <span class=\"bar\" aria-hidden=\"true\" style=\"width: " + std::to_string(tenths / 10) +
+        "." + std::to_string(tenths % 10) + "rem\"></span>";
+    out.text += "</td></tr>\n";
   }
   out.text += "<tr>";
   html::inlineElement(out, "td", {}, "nothing handed in");
@@ -67,7 +77,7 @@ void mistakesTable(document& out, const classMarks& marks) {
     html::textElement(out, "p", {}, "No work was wrong.");
     return;
   }
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "first wrong lines");
   html::open(out, "table", {{"class", "mistakes"}});
   out.text += "<tr><th class=\"number\">Students</th><th>Part</th><th>First wrong line</th></tr>\n";
   for (const sharedMistake& mistake : mistakes) {
@@ -91,7 +101,7 @@ std::string cellClass(const summaryCell& cell) {
 
 void studentsTable(document& out, const classMarks& marks) {
   html::textElement(out, "h2", {}, "Students");
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "students");
   html::open(out, "table", {{"class", "students"}});
   out.text += "<tr>";
   for (const std::string& name : summaryHeader(marks)) html::inlineElement(out, "th", {}, name);
