@@ -67,6 +67,9 @@ struct studentMark {
 struct classMarks {
   double maximumGrade = 0;  // the worksheet's "Maximum grade"
   std::vector<studentMark> students;  // in the worksheet's row order
+  // What belongs to no row of the worksheet: a folder of the submissions or a student of
+  // class.tsv that the worksheet does not have, an email two rows share. For the teacher.
+  std::vector<std::string> troubles;
 };
 
 }  // namespace lumaroMark

@@ -131,13 +131,17 @@ worksheet parseWorksheet(std::string bytes, std::string name) {
   return sheet;
 }
 
-worksheet readWorksheet(const std::filesystem::path& file) {
+worksheet readWorksheet(const std::filesystem::path& file, const std::string& shownName) {
   std::ifstream input(file, std::ios::binary);
-  if (!input) throw worksheetError(file.string() + ": cannot open: " + std::strerror(errno));
+  if (!input) throw worksheetError(shownName + ": cannot open: " + std::strerror(errno));
   std::ostringstream bytes;
   bytes << input.rdbuf();
-  if (input.bad()) throw worksheetError(file.string() + ": cannot read: " + std::strerror(errno));
-  return parseWorksheet(std::move(bytes).str(), file.string());
+  if (input.bad()) throw worksheetError(shownName + ": cannot read: " + std::strerror(errno));
+  return parseWorksheet(std::move(bytes).str(), shownName);
+}
+
+worksheet readWorksheet(const std::filesystem::path& file) {
+  return readWorksheet(file, file.string());
 }
 
 std::string filledWorksheet(const worksheet& sheet, const std::vector<rowMarks>& marks) {

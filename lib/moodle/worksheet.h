@@ -69,7 +69,8 @@ struct worksheet {
 // Grade column before it, the feedback comments last.
 worksheet parseWorksheet(std::string bytes, std::string name);
 
-// Reads the sheet from a file.
+// Reads the sheet from a file; messages name it as shownName (the path as it is, without).
+worksheet readWorksheet(const std::filesystem::path& file, const std::string& shownName);
 worksheet readWorksheet(const std::filesystem::path& file);
 
 // What goes into one row.
