@@ -7,6 +7,7 @@
 #include "grade_shares.h"
 #include "html_writer.h"
 #include "report_style.h"
+#include "shown_text.h"
 #include "summary_table.h"
 
 namespace lumaroMark {
@@ -117,6 +118,17 @@ void studentsTable(document& out, const classMarks& marks) {
   html::close(out, "div");
 }
 
+// What belongs to no row of the worksheet, at the top, where the teacher sees it first.
+void classTroubles(document& out, const classMarks& marks) {
+  if (marks.troubles.empty()) return;
+  html::textElement(out, "h2", {}, "Not in the worksheet, or not marked");
+  html::open(out, "ul", {{"class", "wrong"}});
+  for (const std::string& trouble : marks.troubles) {
+    html::textElement(out, "li", {}, shownText(trouble));
+  }
+  html::close(out, "ul");
+}
+
 }  // namespace
 
 std::string summaryPage(const classMarks& marks) {
@@ -126,6 +138,7 @@ std::string summaryPage(const classMarks& marks) {
   html::open(out, "main", {});
   html::textElement(out, "h1", {}, "Class summary");
   classLine(out, marks, distribution);
+  classTroubles(out, marks);
   distributionTable(out, distribution);
   mistakesTable(out, marks);
   studentsTable(out, marks);

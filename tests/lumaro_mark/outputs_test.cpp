@@ -217,7 +217,7 @@ TEST(JunitXml, IsValidToXmllintWithUniqueNames) {
     const std::string tag = xml.substr(at, xml.find('>', at) - at);
     EXPECT_TRUE(names.insert(tag).second) << tag;
   }
-  EXPECT_EQ(names.size(), 11U);
+  EXPECT_EQ(names.size(), 12U);
 }
 
 TEST(StudentText, ScriptShownAsTextInEveryPageAndComment) {
