@@ -71,6 +71,11 @@ section.part {
   border-top: 1px solid var(--rule);
   margin-top: 1rem;
 }
+.not-handed-in {
+  border-top: 1px solid var(--rule);
+  margin-top: 1rem;
+  padding-top: 0.6rem;
+}
 section.part.not-right {
   border-left: 0.35rem solid var(--fault);
   padding-left: 0.6rem;
@@ -125,6 +130,16 @@ td.share,
 td.range {
   white-space: nowrap;
   font-variant-numeric: tabular-nums;
+}
+ul.runs {
+  padding-left: 1.2rem;
+}
+ul.runs li {
+  margin: 0.2rem 0;
+}
+ul.runs .cell-text {
+  white-space: pre-wrap;
+  overflow-wrap: anywhere;
 }
 .bar {
   display: inline-block;
