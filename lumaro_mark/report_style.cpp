@@ -11,7 +11,7 @@ const std::string_view reportStyle = R"css(:root {
   --right: #1B5E20;
   --fault: #B00020;
   --fault-background: #FDECEC;
-  --bar: #0B5A8A;
+  --accent: #0B5A8A;
   font-family: "DejaVu Sans", Verdana, sans-serif;
   color: var(--ink);
   background: var(--paper);
@@ -25,7 +25,7 @@ const std::string_view reportStyle = R"css(:root {
     --right: #8FD694;
     --fault: #FF8A8A;
     --fault-background: #3A1518;
-    --bar: #8FCBF2;
+    --accent: #8FCBF2;
   }
 }
 body {
@@ -37,6 +37,9 @@ body {
 }
 body.summary {
   max-width: 120rem;
+}
+a {
+  color: var(--accent);
 }
 h1 {
   font-size: 1.3rem;
@@ -144,7 +147,7 @@ ul.runs .cell-text {
 .bar {
   display: inline-block;
   height: 0.8rem;
-  background: var(--bar);
+  background: var(--accent);
   vertical-align: middle;
 }
 iframe.steps {
