@@ -23,14 +23,22 @@ std::string feedbackComment(const studentMark& student, double maximumGrade) {
   std::string out = "<p>Grade " + hundredthsText(gradeHundredths(student, maximum)) + " of " +
                     hundredthsText(maximum) + ".</p>";
   if (!student.parts.empty()) out += "<ul>";
+  std::string notHandedIn;
   for (std::size_t i = 0; i < student.parts.size(); ++i) {
     const partMark& part = student.parts[i];
-    std::string item = programName(shownLine(part.part)) + ": " + verdictWord(part) + ", " +
-                       hundredthsText(shares[i].score) + " of " + hundredthsText(shares[i].maximum);
+    const std::string name = programName(shownLine(part.part));
+    if (verdictOf(part) == partVerdict::notHandedIn) {
+      notHandedIn += (notHandedIn.empty() ? "" : ", ") + name;
+      continue;
+    }
+    std::string item = name + ": " + verdictWord(part) + ", " + hundredthsText(shares[i].score) +
+                       " of " + hundredthsText(shares[i].maximum);
     const std::string fault = faultLine(part);
-    if (!fault.empty() && part.handedIn) item += ": " + shortLine(fault, longestFault);
+    if (!fault.empty()) item += ": " + shortLine(fault, longestFault);
     out += "<li>" + html::escaped(item) + "</li>";
   }
+  if (!notHandedIn.empty())
+    out += "<li>" + html::escaped("not handed in: " + notHandedIn) + "</li>";
   if (!student.parts.empty()) out += "</ul>";
   out += "<p>Each part with its first wrong line and a step-through of wrong work is in " +
          std::string(feedbackPageName) + ", in your feedback files.</p>";

@@ -21,19 +21,29 @@ std::string pointsWords(const partShare& share) {
 }
 
 std::string verdictClass(const partMark& part) {
-  return verdictOf(part) == partVerdict::right ? "right" : "wrong";
+  const partVerdict verdict = verdictOf(part);
+  if (verdict == partVerdict::notHandedIn) return "note";
+  return verdict == partVerdict::right ? "right" : "wrong";
 }
+
+// A part with nothing found for it gets no section of its own, only a row of the table and a
+// place in one line under the sections.
+bool hasSection(const partMark& part) { return verdictOf(part) != partVerdict::notHandedIn; }
 
 // The table at the top: each part, its points and its verdict, the part linked to its section.
 void partsTable(document& out, const studentMark& student, const std::vector<partShare>& shares) {
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "parts");
   html::open(out, "table", {{"class", "parts"}});
   out.text += "<tr><th>Part</th><th class=\"number\">Points</th><th>Verdict</th></tr>\n";
   for (std::size_t i = 0; i < student.parts.size(); ++i) {
     const partMark& part = student.parts[i];
     out.text += "<tr><td>";
-    html::inlineElement(out, "a", {{"href", "#part-" + std::to_string(i + 1)}},
-                        programName(shownLine(part.part)));
+    if (hasSection(part)) {
+      html::inlineElement(out, "a", {{"href", "#part-" + std::to_string(i + 1)}},
+                          programName(shownLine(part.part)));
+    } else {
+      html::text(out, programName(shownLine(part.part)));
+    }
     out.text += "</td>";
     html::inlineElement(out, "td", {{"class", "number"}}, pointsWords(shares[i]));
     html::inlineElement(out, "td", {{"class", verdictClass(part)}}, verdictWord(part));
@@ -43,26 +53,27 @@ void partsTable(document& out, const studentMark& student, const std::vector<par
   html::close(out, "div");
 }
 
-void runsTable(document& out, const partMark& part) {
+// Each run as an item of a list, which a phone shows as well as a laptop: the numbers it ran
+// on, its verdict, how it ended, and below them its first wrong line.
+void runsList(document& out, const partMark& part) {
   if (part.runs.empty()) return;
   html::textElement(out, "h3", {}, "Runs of your program");
-  html::open(out, "div", {{"class", "table-box"}});
-  html::open(out, "table", {{"class", "runs"}});
-  out.text +=
-      "<tr><th>Numbers</th><th>Verdict</th><th>How it ended</th><th>First wrong</th></tr>\n";
+  html::open(out, "ul", {{"class", "runs"}});
   for (std::size_t i = 0; i < part.runs.size(); ++i) {
     const programRun& run = part.runs[i];
-    out.text += "<tr>";
-    html::inlineElement(out, "td", {}, shownLine(run.variant) + (i == 0 ? " (your variant)" : ""));
-    html::inlineElement(out, "td", {{"class", run.right ? "right" : "wrong"}},
+    out.text += "<li>";
+    html::text(out, shownLine(run.variant) + (i == 0 ? " (your variant): " : ": "));
+    html::inlineElement(out, "span", {{"class", run.right ? "right" : "wrong"}},
                         run.right ? "right" : "wrong");
-    html::inlineElement(out, "td", {{"class", endedByLimit(run.end) ? "wrong" : ""}},
+    html::text(out, ", ");
+    html::inlineElement(out, "span", {{"class", endedByLimit(run.end) ? "wrong" : ""}},
                         runEndWords(run.end));
-    html::inlineElement(out, "td", {{"class", "long cell-text"}}, shownText(run.firstWrong));
-    out.text += "</tr>\n";
+    if (!run.firstWrong.empty()) {
+      html::inlineElement(out, "div", {{"class", "cell-text"}}, shownText(run.firstWrong));
+    }
+    out.text += "</li>\n";
   }
-  html::close(out, "table");
-  html::close(out, "div");
+  html::close(out, "ul");
 }
 
 // The checker's page in an inline frame: srcdoc holds the page escaped as an attribute value,
@@ -104,9 +115,6 @@ void partSection(document& out, const partMark& part, const partShare& share, st
     html::inlineElement(out, "code", {}, shownLine(part.source));
     out.text += "</p>\n";
   }
-  if (!part.handedIn && part.trouble.empty()) {
-    html::textElement(out, "p", {}, "Nothing was found for this part.");
-  }
   if (!part.trouble.empty()) {
     html::textElement(out, "p", {{"class", "wrong"}}, "Not marked: " + shownText(part.trouble));
   }
@@ -117,7 +125,7 @@ void partSection(document& out, const partMark& part, const partShare& share, st
     html::textElement(out, "h3", {}, "First wrong line, and why");
     html::textElement(out, "pre", {{"class", "first-wrong"}}, shownText(part.firstWrong));
   }
-  runsTable(out, part);
+  runsList(out, part);
   if (!part.compileMessages.empty()) {
     html::textElement(out, "h3", {}, "The compiler's messages");
     html::textElement(out, "pre", {}, shownText(part.compileMessages));
@@ -140,6 +148,16 @@ void gradeLine(document& out, const studentMark& student, int64_t maximum) {
     html::textElement(out, "p", {{"class", "note"}},
                       "Marked from your draft, which was not submitted for grading.");
   }
+}
+
+void notHandedIn(document& out, const studentMark& student) {
+  std::string names;
+  for (const partMark& part : student.parts) {
+    if (hasSection(part)) continue;
+    names += (names.empty() ? "" : ", ") + programName(shownLine(part.part));
+  }
+  if (names.empty() || !student.handedIn) return;
+  html::textElement(out, "p", {{"class", "not-handed-in"}}, "Nothing was found for " + names + ".");
 }
 
 void troublesList(document& out, const studentMark& student) {
@@ -186,8 +204,9 @@ std::string feedbackPage(const studentMark& student, double maximumGrade) {
   gradeLine(out, student, maximum);
   if (!student.parts.empty()) partsTable(out, student, shares);
   for (std::size_t i = 0; i < student.parts.size(); ++i) {
-    partSection(out, student.parts[i], shares[i], i);
+    if (hasSection(student.parts[i])) partSection(out, student.parts[i], shares[i], i);
   }
+  notHandedIn(out, student);
   troublesList(out, student);
   html::close(out, "main");
   out.text += "</body>\n</html>\n";

@@ -51,17 +51,20 @@ std::vector<int64_t> apportioned(int64_t total, const std::vector<double>& weigh
     return exact[a] - std::floor(exact[a]) > exact[b] - std::floor(exact[b]);
   });
   int64_t left = total - std::accumulate(shares.begin(), shares.end(), int64_t{0});
-  // Round after round, a hundredth to each share in that order that has room for it.
-  while (left > 0) {
-    bool given = false;
-    for (const std::size_t i : order) {
-      if (left == 0) break;
-      if (shares[i] >= caps[i]) continue;
-      ++shares[i];
-      --left;
-      given = true;
-    }
-    if (!given) break;
+  // The hundredths that rounding left over, one to each share in that order that has room.
+  for (const std::size_t i : order) {
+    if (left == 0) break;
+    if (shares[i] >= caps[i]) continue;
+    ++shares[i];
+    --left;
+  }
+  // What capped shares could not take goes to the others, as much as each has room for.
+  for (const std::size_t i : order) {
+    if (left == 0) break;
+    const int64_t given = std::min(left, caps[i] - shares[i]);
+    if (given <= 0) continue;
+    shares[i] += given;
+    left -= given;
   }
   return shares;
 }

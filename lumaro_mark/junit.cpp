@@ -101,6 +101,13 @@ std::string junitXml(const classMarks& marks) {
   std::vector<testCase> cases;
   std::set<std::string> classnames;
   for (const studentMark& student : marks.students) addStudentCases(cases, student, classnames);
+  // What belongs to no student: errors of the class as a whole.
+  const std::string classname = uniqueName("class", classnames);
+  std::set<std::string> names;
+  for (const std::string& trouble : marks.troubles) {
+    cases.push_back({classname, uniqueName("marking", names), caseResult::error, shownLine(trouble),
+                     shownText(trouble)});
+  }
   const std::string counts = "tests=\"" + std::to_string(cases.size()) + "\" failures=\"" +
                              std::to_string(countOf(cases, caseResult::failed)) + "\" errors=\"" +
                              std::to_string(countOf(cases, caseResult::error)) + "\"";

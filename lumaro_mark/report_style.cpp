@@ -11,7 +11,7 @@ const std::string_view reportStyle = R"css(:root {
   --right: #1B5E20;
   --fault: #B00020;
   --fault-background: #FDECEC;
-  --bar: #0B5A8A;
+  --accent: #0B5A8A;
   font-family: "DejaVu Sans", Verdana, sans-serif;
   color: var(--ink);
   background: var(--paper);
@@ -25,7 +25,7 @@ const std::string_view reportStyle = R"css(:root {
     --right: #8FD694;
     --fault: #FF8A8A;
     --fault-background: #3A1518;
-    --bar: #8FCBF2;
+    --accent: #8FCBF2;
   }
 }
 body {
@@ -37,6 +37,9 @@ body {
 }
 body.summary {
   max-width: 120rem;
+}
+a {
+  color: var(--accent);
 }
 h1 {
   font-size: 1.3rem;
@@ -70,6 +73,11 @@ h3 {
 section.part {
   border-top: 1px solid var(--rule);
   margin-top: 1rem;
+}
+.not-handed-in {
+  border-top: 1px solid var(--rule);
+  margin-top: 1rem;
+  padding-top: 0.6rem;
 }
 section.part.not-right {
   border-left: 0.35rem solid var(--fault);
@@ -117,14 +125,29 @@ th.number {
   white-space: nowrap;
 }
 td.long {
-  min-width: 14rem;
+  min-width: 10rem;
   max-width: 40rem;
+  overflow-wrap: anywhere;
+}
+td.share,
+td.range {
+  white-space: nowrap;
+  font-variant-numeric: tabular-nums;
+}
+ul.runs {
+  padding-left: 1.2rem;
+}
+ul.runs li {
+  margin: 0.2rem 0;
+}
+ul.runs .cell-text {
+  white-space: pre-wrap;
   overflow-wrap: anywhere;
 }
 .bar {
   display: inline-block;
   height: 0.8rem;
-  background: var(--bar);
+  background: var(--accent);
   vertical-align: middle;
 }
 iframe.steps {
@@ -134,6 +157,11 @@ iframe.steps {
   min-height: 20rem;
   border: 1px solid var(--rule);
   background: #FFFFFF;
+}
+@media screen and (min-width: 45rem) {
+  td.long {
+    min-width: 14rem;
+  }
 }
 @media screen and (min-width: 75rem) {
   body {
@@ -154,5 +182,13 @@ iframe.steps {
   }
 }
 )css";
+
+void openTableBox(html::document& out, std::string_view label) {
+  html::open(out, "div",
+             {{"class", "table-box"},
+              {"role", "region"},
+              {"aria-label", std::string(label)},
+              {"tabindex", "0"}});
+}
 
 }  // namespace lumaroMark

@@ -7,6 +7,7 @@
 #include "grade_shares.h"
 #include "html_writer.h"
 #include "report_style.h"
+#include "shown_text.h"
 #include "summary_table.h"
 
 namespace lumaroMark {
@@ -15,7 +16,7 @@ namespace {
 using html::document;
 
 // The widest bar of the distribution, in rem.
-constexpr std::size_t widestBar = 12;
+constexpr std::size_t widestBar = 8;
 
 std::string countWords(std::size_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -32,11 +33,17 @@ void classLine(document& out, const classMarks& marks, const gradeDistribution& 
   html::textElement(out, "p", {}, line);
 }
 
+// "40%": the share of those who handed work in, to the whole per cent.
+std::string percentOf(std::size_t students, std::size_t handedIn) {
+  if (handedIn == 0) return "0%";
+  return std::to_string((students * 200 + handedIn) / (2 * handedIn)) + "%";
+}
+
 void distributionTable(document& out, const gradeDistribution& distribution) {
   html::textElement(out, "h2", {}, "Grades");
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "grades");
   html::open(out, "table", {{"class", "distribution"}});
-  out.text += "<tr><th>Grade</th><th class=\"number\">Students</th><th></th></tr>\n";
+  out.text += "<tr><th>Grade</th><th class=\"number\">Students</th><th>Share</th></tr>\n";
   std::size_t most = 1;
   for (const gradeBand& band : distribution.bands) most = std::max(most, band.students);
   for (std::size_t i = 0; i < distribution.bands.size(); ++i) {
@@ -44,12 +51,16 @@ void distributionTable(document& out, const gradeDistribution& distribution) {
     const bool last = i + 1 == distribution.bands.size();
     out.text += "<tr>";
     html::inlineElement(
-        out, "td", {{"class", "number"}},
+        out, "td", {{"class", "range"}},
         hundredthsText(band.from) + (last ? " to " : " to under ") + hundredthsText(band.to));
     html::inlineElement(out, "td", {{"class", "number"}}, std::to_string(band.students));
     const std::size_t tenths = band.students * widestBar * 10 / most;
-    out.text += "<td><span class=\"bar\" style=\"width: " + std::to_string(tenths / 10) + "." +
-                std::to_string(tenths % 10) + "rem\"></span></td></tr>\n";
+    out.text += "<td class=\"share\">";
+    html::text(out, percentOf(band.students, distribution.handedIn));
+    out.text +=
+        " <span class=\"bar\" aria-hidden=\"true\" style=\"width: " + std::to_string(tenths / 10) +
+        "." + std::to_string(tenths % 10) + "rem\"></span>";
+    out.text += "</td></tr>\n";
   }
   out.text += "<tr>";
   html::inlineElement(out, "td", {}, "nothing handed in");
@@ -67,7 +78,7 @@ void mistakesTable(document& out, const classMarks& marks) {
     html::textElement(out, "p", {}, "No work was wrong.");
     return;
   }
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "first wrong lines");
   html::open(out, "table", {{"class", "mistakes"}});
   out.text += "<tr><th class=\"number\">Students</th><th>Part</th><th>First wrong line</th></tr>\n";
   for (const sharedMistake& mistake : mistakes) {
@@ -91,7 +102,7 @@ std::string cellClass(const summaryCell& cell) {
 
 void studentsTable(document& out, const classMarks& marks) {
   html::textElement(out, "h2", {}, "Students");
-  html::open(out, "div", {{"class", "table-box"}});
+  openTableBox(out, "students");
   html::open(out, "table", {{"class", "students"}});
   out.text += "<tr>";
   for (const std::string& name : summaryHeader(marks)) html::inlineElement(out, "th", {}, name);
@@ -107,6 +118,17 @@ void studentsTable(document& out, const classMarks& marks) {
   html::close(out, "div");
 }
 
+// What belongs to no row of the worksheet, at the top, where the teacher sees it first.
+void classTroubles(document& out, const classMarks& marks) {
+  if (marks.troubles.empty()) return;
+  html::textElement(out, "h2", {}, "Not in the worksheet, or not marked");
+  html::open(out, "ul", {{"class", "wrong"}});
+  for (const std::string& trouble : marks.troubles) {
+    html::textElement(out, "li", {}, shownText(trouble));
+  }
+  html::close(out, "ul");
+}
+
 }  // namespace
 
 std::string summaryPage(const classMarks& marks) {
@@ -116,6 +138,7 @@ std::string summaryPage(const classMarks& marks) {
   html::open(out, "main", {});
   html::textElement(out, "h1", {}, "Class summary");
   classLine(out, marks, distribution);
+  classTroubles(out, marks);
   distributionTable(out, distribution);
   mistakesTable(out, marks);
   studentsTable(out, marks);

@@ -1,4 +1,5 @@
-// summary.html: the teacher's page of the class: how many handed in, the grade distribution,
+// summary.html: the teacher's page of the class: how many handed in, what belongs to no row of
+// the worksheet, the grade distribution,
 // the commonest first wrong lines with how many students made each, and the table of every
 // student as summary.tsv has it, copies with whose work they match.
 #pragma once

@@ -77,7 +77,7 @@ TEST(classMarking, ACopyNamesItsOwnerToTheTeacherAlone) {
             std::string::npos);
   const moodle::worksheet filled = moodle::parseWorksheet(folder.read("out/worksheet.csv"), "out");
   const std::string bobsComment = cellOf(filled, 1, filled.columns.feedbackComments);
-  EXPECT_NE(bobsComment.find("another student"), std::string::npos) << bobsComment;
+  EXPECT_NE(bobsComment.find("right for another student"), std::string::npos) << bobsComment;
   EXPECT_EQ(bobsComment.find("Ana"), std::string::npos) << bobsComment;
   EXPECT_EQ(bobsComment.find("001"), std::string::npos) << bobsComment;
 }

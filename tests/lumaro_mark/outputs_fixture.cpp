@@ -160,6 +160,8 @@ classMarks fixtureClass() {
   marks.maximumGrade = 10;
   marks.students = {rightStudent(), wrongStudent(), copyStudent(), absentStudent(),
                     hostileStudent()};
+  marks.troubles.push_back(std::string("Mallory ") + scriptText +
+                           "_99_assignsubmission_file: no row of the worksheet");
   // The rubric's two parts are scaled to the maximum grade of 10: 5 points each.
   for (studentMark& each : marks.students) {
     each.grade *= 2.5;

@@ -2,8 +2,9 @@
 // rightly: a right student, a wrong one, one whose trace is right for another student's
 // variant, one who handed nothing in, a program that ran out of CPU time and printed control
 // bytes and bytes that are not UTF-8, a name with "_" and "'", and a student's <script> in a
-// file name, a line and the compiler's messages. And the worksheet the class was downloaded
-// with, in the bytes the platform writes.
+// file name, a line and the compiler's messages; a folder of the submissions that belongs to
+// no row of the worksheet. And the worksheet the class was downloaded with, in the bytes the
+// platform writes.
 #pragma once
 
 #include <string>

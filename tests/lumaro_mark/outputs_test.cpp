@@ -134,6 +134,11 @@ TEST(GradeShares, SplitsToTheHundredthAndAddsUp) {
       {"nothing to share", 0, {1, 2}, {5, 5}, {0, 0}},
       {"caps too small to reach the total", 10, {1, 1}, {2, 3}, {2, 3}},
       {"not a number weighs nothing", 10, {1, std::nan("")}, {10, 10}, {10, 0}},
+      {"a capped share's whole weight to the others",
+       1000000000000,
+       {1, 0},
+       {0, 1000000000000},
+       {0, 1000000000000}},
   };
   for (const apportionCase& each : cases) {
     EXPECT_EQ(lumaroMark::apportioned(each.total, each.weights, each.caps), each.shares)
@@ -212,7 +217,7 @@ TEST(JunitXml, IsValidToXmllintWithUniqueNames) {
     const std::string tag = xml.substr(at, xml.find('>', at) - at);
     EXPECT_TRUE(names.insert(tag).second) << tag;
   }
-  EXPECT_EQ(names.size(), 11U);
+  EXPECT_EQ(names.size(), 12U);
 }
 
 TEST(StudentText, ScriptShownAsTextInEveryPageAndComment) {
