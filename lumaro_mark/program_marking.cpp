@@ -10,24 +10,11 @@
 namespace lumaroMark {
 namespace {
 
-struct ownVariant {
-  const numbersFile* numbers;
-  const timeoutVariant* timeout;
-  std::string name;
-};
-
 // What of a program's standard error goes into the feedback with its compile messages.
 constexpr std::size_t shownErrorBytes = 4096;
 // backoff-trace5 prints without end: its output is taken up to this much, far more than the
 // slots it is checked to.
 constexpr uint64_t trace5OutputBytes = uint64_t{1} << 20;
-
-partMark* partOf(studentMark& student, std::string_view name) {
-  for (partMark& part : student.parts) {
-    if (part.part == name) return &part;
-  }
-  return nullptr;
-}
 
 // The part of a program whose name says nothing, from what its run on the student's own
 // variant printed or wrote.
@@ -98,12 +85,6 @@ void scoreRuns(partMark& part) {
       break;
     }
   }
-}
-
-void keepBetter(partMark& kept, partMark candidate) {
-  const bool better = !kept.handedIn || candidate.points > kept.points ||
-                      (candidate.points == kept.points && !kept.program);
-  if (better) kept = std::move(candidate);
 }
 
 std::string programTrouble(const markingContext& context) {
@@ -186,11 +167,9 @@ void markProgram(const markingContext& context, const handedProgram& program, co
 }  // namespace
 
 void markPrograms(const markingContext& context, const std::vector<handedProgram>& programs,
-                  const numbersFile* numbers, const timeoutVariant* timeout,
-                  const std::string& variant, const std::string& scratch, const std::string& seed,
+                  const ownVariant& own, const std::string& scratch, const std::string& seed,
                   studentMark& student) {
   if (programs.empty()) return;
-  const ownVariant own{numbers, timeout, variant};
   const std::vector<numbersFile> hidden = hiddenVariants(seed, context.hiddenVariants);
   for (const handedProgram& program : programs) {
     markProgram(context, program, own, scratch, hidden, student);

@@ -9,29 +9,8 @@
 namespace lumaroMark {
 namespace {
 
-// What a student's variant gives the checks.
-struct ownVariant {
-  const numbersFile* numbers;     // the backoff set's, or nullptr
-  const timeoutVariant* timeout;  // the time-out set's, or nullptr
-  std::string name;
-};
-
-partMark* partOf(studentMark& student, std::string_view name) {
-  for (partMark& part : student.parts) {
-    if (part.part == name) return &part;
-  }
-  return nullptr;
-}
-
 int64_t trace5Slots(const markingContext& context) {
   return partNamed(context.rules, trace5Part)->minimumSlots;
-}
-
-// A candidate mark of a part; the best of the candidates is kept.
-void keepBetter(partMark& kept, partMark candidate) {
-  const bool better = !kept.handedIn || candidate.points > kept.points ||
-                      (candidate.points == kept.points && candidate.program && !kept.program);
-  if (better) kept = std::move(candidate);
 }
 
 // A trace handed in, for a part whose program is known.
@@ -156,6 +135,19 @@ void markHandWork(const markingContext& context, const std::vector<handWork>& wo
 
 }  // namespace
 
+partMark* partOf(studentMark& student, std::string_view name) {
+  for (partMark& part : student.parts) {
+    if (part.part == name) return &part;
+  }
+  return nullptr;
+}
+
+void keepBetter(partMark& kept, partMark candidate) {
+  const bool better = !kept.handedIn || candidate.points > kept.points ||
+                      (candidate.points == kept.points && candidate.program && !kept.program);
+  if (better) kept = std::move(candidate);
+}
+
 std::vector<partMark> emptyParts(const markingContext& context) {
   std::vector<partMark> parts;
   for (const rubricPart& each : context.rules.parts) {
@@ -174,8 +166,8 @@ void markWork(const markingContext& context, const std::vector<handedFile>& file
                        timeoutVariantNamed(context, student.variant), student.variant};
   const sortedWork sorted = sortWork(files);
   markHandWork(context, sorted.pieces, own, student);
-  markPrograms(context, sorted.programs, own.numbers, own.timeout, own.name, scratch,
-               student.variant + "\t" + student.email, student);
+  markPrograms(context, sorted.programs, own, scratch, student.variant + "\t" + student.email,
+               student);
   double grade = 0;
   for (const partMark& part : student.parts) grade += part.points;
   student.grade = std::clamp(grade, 0.0, context.maximumGrade);

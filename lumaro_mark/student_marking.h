@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "handed_work.h"
@@ -17,12 +18,25 @@ namespace lumaroMark {
 void markWork(const markingContext& context, const std::vector<handedFile>& files,
               const std::string& scratch, studentMark& student);
 
-// Marks the programs handed in: each built and run in the sandbox on the student's variant
-// (numbers, timeout) and on hidden variants made from seed.
+// What a student's variant gives the checks.
+struct ownVariant {
+  const numbersFile* numbers;     // the backoff set's, or nullptr
+  const timeoutVariant* timeout;  // the time-out set's, or nullptr
+  std::string name;
+};
+
+// Marks the programs handed in: each built and run in the sandbox on the student's own variant
+// and on hidden variants made from seed.
 void markPrograms(const markingContext& context, const std::vector<handedProgram>& programs,
-                  const numbersFile* numbers, const timeoutVariant* timeout,
-                  const std::string& variant, const std::string& scratch, const std::string& seed,
+                  const ownVariant& own, const std::string& scratch, const std::string& seed,
                   studentMark& student);
+
+// The student's part of that name, or nullptr.
+partMark* partOf(studentMark& student, std::string_view name);
+
+// Of two marks of one part (two files handed in for it), keeps the one with more points; on a
+// tie, a program's over hand work.
+void keepBetter(partMark& kept, partMark candidate);
 
 // The parts of the rubric, none handed in, each with its share of the maximum grade.
 std::vector<partMark> emptyParts(const markingContext& context);
