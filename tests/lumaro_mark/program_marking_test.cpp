@@ -65,7 +65,7 @@ TEST(programMarking, CCppAndPythonProgramsAreRunOnTheOwnAndHiddenVariants) {
   harness::scratchDirectory folder;
   markFixture::writeClass(folder, markFixture::fixtureStudents(),
                           {{"41", "pt1b.c", studentProgram("pt1b.c")},
-                           {"7", "src/solver/pt1b-solver.cpp", studentProgram("pt1b.cpp")},
+                           {"7", "src/solver/pt1b-solver.cpp", studentProgram("pt1b.cc")},
                            {"262", "pt1b.py", studentProgram("pt1b.py")},
                            {"3", "homework/a/main.py", studentProgram("pt1b.py")},
                            {"3", "homework/b/rtt_table.py", studentProgram("rtt_table.py")}});
