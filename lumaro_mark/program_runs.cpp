@@ -12,6 +12,7 @@
 #include "direct_run.h"
 #include "sandbox.h"
 #include "split_mix.h"
+#include "work_check.h"
 
 namespace lumaroMark {
 namespace {
@@ -218,6 +219,7 @@ std::vector<numbersFile> hiddenVariants(const std::string& seedText, int count) 
   for (const char c : seedText) {
     seed = (seed ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
   }
+  const std::lock_guard<std::mutex> held(checkerLock());
   exercises::splitMix64 generator{seed};
   // The generators' default rules: numbers 0 to 99, pt1b-solver's sixth success in slot 15 to 60.
   const exercises::variantRules rules{0, 99, 15, 60};

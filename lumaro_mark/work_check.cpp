@@ -66,6 +66,11 @@ std::string_view cutBeforeSlot(std::string_view trace, int64_t slot) {
 
 }  // namespace
 
+std::mutex& checkerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 std::string_view partOfProgram(const traceCheck::traceProgram& program) {
   for (const partProgram& each : partPrograms) {
     if (each.program->name == program.name) return each.part;
@@ -82,6 +87,7 @@ const traceCheck::traceProgram* programOfPart(std::string_view part) {
 
 verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view trace,
                      const std::vector<int32_t>& numbers, strictness strict, int64_t slots) {
+  const std::lock_guard<std::mutex> held(checkerLock());
   const bool endless = traceCheck::runsWithoutEnd(program);
   const std::string_view checked = endless && slots > 0 ? cutBeforeSlot(trace, slots) : trace;
   keptExplanations sink;
@@ -119,6 +125,7 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
 
 verdict checkTableOf(std::string_view table, const tableCheck::settings& settings,
                      strictness strict, const std::string* pageName) {
+  const std::lock_guard<std::mutex> held(checkerLock());
   std::optional<rttExplain::tablePage> page;
   if (pageName != nullptr) page.emplace(*pageName, settings.gainText);
   tableCheck::settings used = settings;

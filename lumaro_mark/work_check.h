@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@
 #include "trace_programs.h"
 
 namespace lumaroMark {
+
+// The checkers' libraries and the variants' draw write numbers through the contention
+// library's text of the last number written, one for the process: made for the single-threaded
+// simulators, it must not be used by two threads at once. Every check here holds this lock;
+// whatever else uses those libraries while students are marked in threads holds it too.
+std::mutex& checkerLock();
 
 // How strictly lines are compared: hand work as written, a program's output byte for byte.
 enum class strictness { asWritten, exact };

@@ -227,3 +227,33 @@ TEST(classMarking, LinksAndAZipBombAreLeftOutAndTheRestMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many students marked at once, on as many threads: each gets the grade of its own work, as
+// with one thread. The checkers' libraries keep state of the process between two numbers they
+// write, which threads must not share.
+TEST(classMarking, StudentsMarkedInThreadsGetTheirOwnGrades) {
+  harness::scratchDirectory folder;
+  markFixture::writeClass(folder, markFixture::fixtureStudents(), {});
+  std::vector<markFixture::student> students;
+  std::vector<handedIn> files;
+  constexpr int classSize = 240;
+  for (int i = 0; i < classSize; ++i) {
+    const std::string number = std::to_string(500 + i);
+    const std::string variant = "00" + std::to_string(1 + i % 4);
+    students.push_back({number, "Student " + number, "t" + number + "@example.org", variant});
+    for (const char* trace : {"pt1b-solver.txt", "pt1ab-solver.txt", "pt1c-solver.txt"}) {
+      files.push_back({number, trace, markFixture::setFile(folder, variant + "/" + trace)});
+    }
+  }
+  markFixture::writeClass(folder, students, files);
+  const harness::runResult run = markFixture::markClass(folder, {"--jobs", "8"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const moodle::worksheet filled = moodle::parseWorksheet(folder.read("out/worksheet.csv"), "out");
+  for (std::size_t row = 0; row < students.size(); ++row) {
+    EXPECT_EQ(cellOf(filled, row, filled.columns.grade), "6.00") << row;
+  }
+}
+
+}  // namespace
