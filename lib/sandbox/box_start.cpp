@@ -54,10 +54,14 @@ namespace {
   failStart(failure);
 }
 
-void addUsage(const rusage& usage, keeperReport& report) {
+// Adds what a reaped process used. The largest resident size of bubblewrap itself is left out:
+// it counts the copy of the caller it was before its exec.
+void addUsage(const rusage& usage, bool isBubblewrap, keeperReport& report) {
   report.userMicroseconds += usage.ru_utime.tv_sec * 1000000 + usage.ru_utime.tv_usec;
   report.systemMicroseconds += usage.ru_stime.tv_sec * 1000000 + usage.ru_stime.tv_usec;
-  report.largestResidentKiB = std::max<int64_t>(report.largestResidentKiB, usage.ru_maxrss);
+  if (!isBubblewrap) {
+    report.largestResidentKiB = std::max<int64_t>(report.largestResidentKiB, usage.ru_maxrss);
+  }
 }
 
 // Closes every descriptor above standard error but those of kept, which is in order. Other
@@ -94,7 +98,7 @@ void closeAllBut(const std::vector<int>& kept) {
     if (ended < 0 && errno == EINTR) continue;
     if (ended < 0) break;
     if (ended == bubblewrap) report.status = status;
-    addUsage(usage, report);
+    addUsage(usage, ended == bubblewrap, report);
   }
   [[maybe_unused]] const ssize_t written = ::write(setup.report, &report, sizeof report);
   ::_exit(0);

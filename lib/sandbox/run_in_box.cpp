@@ -69,24 +69,46 @@ std::string bubblewrapPath() {
   return "";
 }
 
-// The pid of the box's first process from bubblewrap's information, once it has said it.
-pid_t readBoxPid(int info, std::string& said) {
+// A number of bubblewrap's information (`"child-pid": 123`), once it has said it whole; 0
+// before.
+uint64_t numberSaid(const std::string& said, const std::string& name) {
+  const std::size_t key = said.find("\"" + name + "\"");
+  if (key == std::string::npos) return 0;
+  const std::size_t digits = said.find_first_of("0123456789", key);
+  if (digits == std::string::npos) return 0;
+  const std::size_t end = said.find_first_not_of("0123456789", digits);
+  if (end == std::string::npos) return 0;
+  return std::strtoull(said.c_str() + digits, nullptr, 10);
+}
+
+int openProcess(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// A handle of the box's first process, from bubblewrap's information once it has said its pid
+// and pid namespace: -1 before, and where the process has ended already, so that a pid taken
+// again by another process is never killed.
+int openBoxProcess(int info, std::string& said) {
   char buffer[256];
   for (;;) {
     const ssize_t got = ::read(info, buffer, sizeof buffer);
     if (got <= 0) break;
     said.append(buffer, static_cast<std::size_t>(got));
   }
-  const std::size_t key = said.find("\"child-pid\"");
-  if (key == std::string::npos) return 0;
-  const std::size_t digits = said.find_first_of("0123456789", key);
-  if (digits == std::string::npos) return 0;
-  const std::size_t end = said.find_first_not_of("0123456789", digits);
-  if (end == std::string::npos) return 0;  // the number may not be whole yet
-  return static_cast<pid_t>(std::strtol(said.c_str() + digits, nullptr, 10));
+  const auto pid = static_cast<pid_t>(numberSaid(said, "child-pid"));
+  const uint64_t pidNamespace = numberSaid(said, "pid-namespace");
+  if (pid <= 0 || pidNamespace == 0) return -1;
+  const int process = openProcess(pid);
+  if (process < 0) return -1;
+  // The handle holds its process; that the pid is still in the box's namespace once it is
+  // held shows the process is the box's.
+  char link[64] = {};
+  const std::string path = "/proc/" + std::to_string(pid) + "/ns/pid";
+  const ssize_t length = ::readlink(path.c_str(), link, sizeof link - 1);
+  if (length <= 0 || std::string(link) != "pid:[" + std::to_string(pidNamespace) + "]") {
+    ::close(process);
+    return -1;
+  }
+  return process;
 }
-
-int openProcess(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 void killProcess(int process) {
   if (process >= 0) ::syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
@@ -138,10 +160,12 @@ void readEnd(int status, runRecord& record) {
 
 limitHit limitThatEnded(const runRecord& record, const limits& limit) {
   if (record.signal == SIGXFSZ) return limitHit::output;
-  // The kernel kills at the CPU limit in whole seconds; the times it reports fall a little short.
+  // The kernel kills a process at the CPU limit, in whole seconds. The times the box's processes
+  // report can fall short of it, most where a fork bomb's processes are killed by the hundred;
+  // the only other SIGKILL in a box is the program's own.
   const double cpuLimit = std::max(1.0, std::ceil(limit.cpuSeconds));
   if (record.signal == SIGXCPU ||
-      (record.signal == SIGKILL && record.cpuSeconds >= 0.9 * cpuLimit)) {
+      (record.signal == SIGKILL && record.cpuSeconds >= 0.5 * cpuLimit)) {
     return limitHit::cpu;
   }
   if (record.outputBytes >= limit.outputBytes) return limitHit::output;
@@ -176,7 +200,7 @@ class boxRun {
   int keep(int descriptor);
   bool openFiles(runRecord& record);
   void watch();
-  void lookForBoxPid();
+  void lookForBoxProcess();
   void readRecord(runRecord& record) const;
 
   const policy& given;
@@ -187,8 +211,8 @@ class boxRun {
   int report = -1;
   int started = -1;
   pid_t keeper = -1;
-  pid_t boxPid = 0;
   int boxProcess = -1;
+  bool boxProcessLookedFor = false;  // bubblewrap has said it, and it was opened if it could be
   std::string said;
   limitHit killedFor = limitHit::none;
   keeperReport ended;
@@ -240,8 +264,11 @@ bool boxRun::openFiles(runRecord& record) {
   return true;
 }
 
-void boxRun::lookForBoxPid() {
-  if (boxPid == 0 && (boxPid = readBoxPid(info, said)) > 0) boxProcess = keep(openProcess(boxPid));
+void boxRun::lookForBoxProcess() {
+  if (boxProcess < 0 && !boxProcessLookedFor) {
+    boxProcess = keep(openBoxProcess(info, said));
+    boxProcessLookedFor = numberSaid(said, "pid-namespace") != 0;
+  }
 }
 
 // Until the keeper ends: the box is killed when the wall clock passes its limit or the work
@@ -252,7 +279,7 @@ void boxRun::watch() {
   steadyClock::time_point lastFolderLook = start;
   const auto wallLimit = std::chrono::duration<double>(given.limit.wallSeconds);
   for (;;) {
-    lookForBoxPid();
+    lookForBoxProcess();
     int status = 0;
     const pid_t done = ::waitpid(keeper, &status, WNOHANG);
     if (done == keeper || (done < 0 && errno != EINTR)) break;
@@ -278,7 +305,7 @@ void boxRun::watch() {
       std::this_thread::sleep_for(lookInterval);
     }
   }
-  lookForBoxPid();
+  lookForBoxProcess();
 }
 
 void boxRun::readRecord(runRecord& record) const {

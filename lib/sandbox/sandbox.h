@@ -45,7 +45,8 @@ struct limits {
 limits compilerLimits();
 
 // A host file the program may read, copied into the box read-only (and executable) at its path
-// there; the caller opens it, so the box's user need not be able to.
+// there; the caller opens it, so the box's user need not be able to. A path in the work folder
+// leaves an empty file of its name there, where the copy was put in the box.
 struct readOnlyFile {
   std::string hostPath;
   std::string boxPath;

@@ -32,21 +32,23 @@ void boxFixture::SetUp() {
     }
     GTEST_SKIP() << "no box can be made here: " << boxTrouble();
   }
-  folder = sandbox::makeBoxFolder("");
+  folderFixture::SetUp();
 }
 
-void boxFixture::TearDown() {
+void folderFixture::SetUp() { folder = sandbox::makeBoxFolder(); }
+
+void folderFixture::TearDown() {
   if (!folder.empty()) sandbox::removeBoxFolder(folder);
 }
 
-void boxFixture::writeFile(const std::string& name, const std::string& content) const {
+void folderFixture::writeFile(const std::string& name, const std::string& content) const {
   const std::string path = folder + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   ::chmod(path.c_str(), 0644);
 }
 
-void boxFixture::compile(const std::string& name, const std::string& source,
-                         const std::string& program, const std::vector<std::string>& compiler) {
+void folderFixture::compile(const std::string& name, const std::string& source,
+                            const std::string& program, const std::vector<std::string>& compiler) {
   writeFile(name, source);
   std::vector<std::string> command = compiler;
   command.insert(command.end(), {"-o", std::string(sandbox::boxFolder) + "/" + program,
@@ -57,8 +59,8 @@ void boxFixture::compile(const std::string& name, const std::string& source,
   ASSERT_EQ(record.exitStatus, 0) << record.standardError;
 }
 
-sandbox::policy boxFixture::policyFor(const sandbox::limits& limit,
-                                      const std::vector<std::string>& command) const {
+sandbox::policy folderFixture::policyFor(const sandbox::limits& limit,
+                                         const std::vector<std::string>& command) const {
   sandbox::policy given;
   given.limit = limit;
   given.workFolder = folder;

@@ -16,7 +16,7 @@ namespace boxTest {
 const std::string& boxTrouble();
 
 // A test in a fresh work folder, removed afterwards.
-class boxFixture : public testing::Test {
+class folderFixture : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -32,6 +32,13 @@ class boxFixture : public testing::Test {
                                           const std::vector<std::string>& command) const;
 
   std::string folder;
+};
+
+// A test that needs a box: skipped with the reason where none can be made here, failed instead
+// where LUMARO_REQUIRE_SANDBOX is set.
+class boxFixture : public folderFixture {
+ protected:
+  void SetUp() override;
 };
 
 // Small limits that keep the hostile tests fast.

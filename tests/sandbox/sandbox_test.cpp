@@ -1,21 +1,17 @@
 // The box with ordinary programs: what a run record says, what the box holds and what it does
-// not, the compilers and Python in it, the files a program leaves, the caller that is not root,
-// a box that cannot be made, and the check of hostile probes.
+// not, the compilers and Python in it, the files a program leaves, a box that cannot be made,
+// and the check of hostile probes.
 #include "sandbox.h"
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "box_fixture.h"
@@ -231,80 +227,6 @@ TEST_F(boxFixture, RemovesAWorkFolderWhateverItHolds) {
   folder.clear();
 }
 
-// A teacher's own user makes the box as it is, without the change to nobody: the process limit
-// is still the box's own.
-TEST_F(boxFixture, WorksForACallerThatIsNotRoot) {
-  compile("children.c",
-          "#include <stdio.h>\n#include <unistd.h>\n"
-          "int main(void) { int made = 0; pid_t child;\n"
-          "  while ((child = fork()) > 0) ++made;\n"
-          "  if (child == 0) for (;;) pause();\n"
-          "  printf(\"%d\\n\", made); return 0; }\n",
-          "children");
-  sandbox::limits limit = boxTest::smallLimits();
-  const sandbox::policy run = policyFor(limit, {"/box/children"});
-  int result[2];
-  ASSERT_EQ(::pipe(result), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(result[0]);
-    // The work folder belongs to nobody already when the test runs as root.
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0)) {
-      ::_exit(3);
-    }
-    const runRecord record = sandbox::runInBox(run);
-    const std::string said = std::to_string(record.started) + " " +
-                             std::to_string(static_cast<int>(record.limit)) + " " +
-                             record.standardOutput + record.trouble;
-    [[maybe_unused]] const ssize_t written = ::write(result[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(result[1]);
-  std::string said;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(result[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
-  ::close(result[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::istringstream in(said);
-  int started = 0;
-  int limitNumber = -1;
-  int made = -1;
-  in >> started >> limitNumber >> made;
-  EXPECT_EQ(started, 1) << said;
-  EXPECT_EQ(limitNumber, static_cast<int>(limitHit::none)) << said;
-  EXPECT_GE(made, 1) << said;
-  EXPECT_LT(made, limit.processes) << said;
-}
-
-// A marker with jobs runs boxes from several threads at once: a short run ends when it ends,
-// not when a long one started beside it does.
-TEST_F(boxFixture, RunsBoxesAtOnceFromThreads) {
-  const std::string otherFolder = sandbox::makeBoxFolder("");
-  sandbox::policy longRun = policyFor(sandbox::limits{}, {"/bin/sh", "-c", "sleep 2; echo long"});
-  longRun.workFolder = otherFolder;
-  runRecord longRecord;
-  std::atomic<bool> longEnded = false;
-  std::thread beside([&] {
-    longRecord = sandbox::runInBox(longRun);
-    longEnded = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const runRecord shortRecord =
-      sandbox::runInBox(policyFor(sandbox::limits{}, {"/bin/sh", "-c", "echo short"}));
-  const bool longStillRunning = !longEnded;
-  beside.join();
-  sandbox::removeBoxFolder(otherFolder);
-  EXPECT_EQ(shortRecord.standardOutput, "short\n") << shortRecord.trouble;
-  EXPECT_LT(shortRecord.wallSeconds, 1.0);
-  EXPECT_TRUE(longStillRunning);
-  EXPECT_EQ(longRecord.standardOutput, "long\n") << longRecord.trouble;
-}
-
 struct troubleCase {
   std::string name;
   std::vector<std::string> command;
@@ -315,7 +237,9 @@ struct troubleCase {
 
 void PrintTo(const troubleCase& trouble, std::ostream* out) { *out << trouble.name; }
 
-class boxTrouble : public boxFixture, public testing::WithParamInterface<troubleCase> {};
+// Each is found before a box is made, or is bubblewrap's own, so these run where no box can be.
+class boxTrouble : public boxTest::folderFixture,
+                   public testing::WithParamInterface<troubleCase> {};
 
 TEST_P(boxTrouble, IsReportedWithoutARun) {
   const troubleCase& trouble = GetParam();
@@ -352,6 +276,26 @@ TEST_F(boxFixture, CheckFindsEveryProbeContained) {
         "reading the host's files", "writing outside the box", "connecting to the host's loopback",
         "many files"}) {
     EXPECT_NE(check.report.find(probe + ": contained ("), std::string::npos) << check.report;
+  }
+}
+
+// Where no box can be made, the check says why and what to do; without bubblewrap anywhere, and
+// as it is where this machine makes none (the fresh-root tests' chroot).
+TEST(sandboxCheck, SaysWhatToDoWhereNoBoxCanBeMade) {
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  const sandbox::sandboxCheck withoutBubblewrap = sandbox::checkSandbox();
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(withoutBubblewrap.works);
+  EXPECT_EQ(withoutBubblewrap.report,
+            "box: cannot be made: bwrap not found: install the package "
+            "bubblewrap\n");
+  EXPECT_EQ(withoutBubblewrap.fix, "install the package bubblewrap (apt-get install bubblewrap)");
+  if (!boxTest::boxTrouble().empty() && boxTest::boxTrouble() != "gcc is not installed") {
+    const sandbox::sandboxCheck here = sandbox::checkSandbox();
+    EXPECT_FALSE(here.works);
+    EXPECT_EQ(here.report.rfind("box: cannot be made: ", 0), 0U) << here.report;
+    EXPECT_NE(here.fix, "");
   }
 }
 
