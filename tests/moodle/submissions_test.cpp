@@ -108,6 +108,7 @@ std::vector<zipCase> zipCases() {
   const std::string quiet =
       fixtures::storedZip({{".hidden", std::string(std::size_t{3} << 20, 'x')}});
   std::vector<moodle::zipEntry> quietOnes;
+  quietOnes.reserve(10);
   for (int i = 0; i < 10; ++i) quietOnes.push_back({"q" + std::to_string(i) + ".zip", quiet});
   return {
       {"a zip of many paths out of the folder",
