@@ -196,7 +196,9 @@ std::string framedStepPage(const std::string& stepPage) {
 std::string feedbackPage(const studentMark& student, double maximumGrade) {
   const int64_t maximum = hundredths(maximumGrade);
   const std::vector<partShare> shares = partShares(student, maximum);
-  const std::string name = shownLine(student.fullName);
+  // A worksheet of blind marking has no names: the page is the identifier's.
+  const std::string name =
+      shownLine(student.fullName.empty() ? student.identifier : student.fullName);
   document out;
   html::startPage(out, "Feedback: " + name, reportStyle, {{"class", "feedback"}});
   html::open(out, "main", {});

@@ -258,6 +258,14 @@ TEST(StudentText, EveryOutputIsTextWithoutControlBytes) {
   }
 }
 
+TEST(FeedbackPage, BlindMarkingNamesThePageByTheIdentifier) {
+  studentMark blind = outputsFixture::fixtureClass().students[0];
+  blind.fullName.clear();
+  const std::string page = lumaroMark::feedbackPage(blind, 10);
+  EXPECT_TRUE(contains(page, "<title>Feedback: Participant 41</title>"));
+  EXPECT_TRUE(contains(page, "<h1>Feedback: Participant 41</h1>"));
+}
+
 TEST(Copies, TheStudentIsNotToldWhoseWorkItMatches) {
   const classMarks marks = outputsFixture::fixtureClass();
   const studentMark& zoe = studentNumbered(marks, "262");
