@@ -1,6 +1,7 @@
 #include "worksheet_columns.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace moodle {
@@ -14,6 +15,23 @@ constexpr std::string_view statusHeader = "Status";
 constexpr std::string_view gradeHeader = "Grade";
 constexpr std::string_view maximumGradeHeader = "Maximum grade";
 constexpr std::string_view feedbackHeader = "Feedback comments";
+constexpr std::array<std::string_view, 10> englishHeaders = {identifierHeader,
+                                                             fullNameHeader,
+                                                             emailHeader,
+                                                             statusHeader,
+                                                             gradeHeader,
+                                                             maximumGradeHeader,
+                                                             "Grade can be changed",
+                                                             "Last modified (submission)",
+                                                             "Last modified (grade)",
+                                                             feedbackHeader};
+
+// Whether a column has one of the English headers: such a column is found by its name alone,
+// never taken for another by its content.
+bool hasEnglishHeader(const csvRecord& header, std::size_t column) {
+  return std::find(englishHeaders.begin(), englishHeaders.end(), header.values[column]) !=
+         englishHeaders.end();
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,20 +76,27 @@ std::optional<std::size_t> firstColumn(std::size_t columns,
       "no column \"" + std::string(header) + "\" nor one that holds " + std::string(content));
 }
 
-// The Grade and Maximum grade columns: by header, else the first two columns side by side
-// of which the first holds grades or nothing and the second a grade on every row.
+// The Grade and Maximum grade columns: by header, else the last two columns side by side, not
+// the feedback's, of which the first holds grades or nothing and the second a grade on every
+// row. The last pair, because a Grade column filled on every row forms a pair with a column
+// before it that holds nothing.
 std::pair<std::size_t, std::size_t> gradeColumns(const csvRecord& header,
                                                  const std::vector<csvRecord>& rows,
-                                                 const std::string& name) {
+                                                 std::size_t feedback, const std::string& name) {
   const std::size_t columns = header.values.size();
   std::optional<std::size_t> grade = columnNamed(header, gradeHeader);
   std::optional<std::size_t> maximum = columnNamed(header, maximumGradeHeader);
   if (grade && maximum) return {*grade, *maximum};
   if (!maximum) {
-    maximum = firstColumn(columns, [&](std::size_t column) {
-      return column > 0 && everyCell(rows, column, isGrade) &&
-             everyCell(rows, column - 1, isGradeOrEmpty) && (!grade || *grade == column - 1);
-    });
+    for (std::size_t column = columns; column-- > 1;) {
+      const bool otherwiseNamed =
+          hasEnglishHeader(header, column) || (!grade && hasEnglishHeader(header, column - 1));
+      if (column != feedback && !otherwiseNamed && everyCell(rows, column, isGrade) &&
+          everyCell(rows, column - 1, isGradeOrEmpty) && (!grade || *grade == column - 1)) {
+        maximum = column;
+        break;
+      }
+    }
     if (!maximum) missingColumn(name, maximumGradeHeader, "a grade on every row after the grades");
   }
   if (!grade) grade = *maximum - 1;
@@ -128,40 +153,58 @@ worksheetColumns findColumns(const csvRecord& header, const std::vector<csvRecor
                              const std::string& name) {
   const std::size_t columns = header.values.size();
   worksheetColumns found{};
-  const std::optional<std::size_t> identifier = namedOr(columnNamed(header, identifierHeader), [&] {
-    return firstColumn(columns, [&](std::size_t c) { return everyCell(rows, c, isIdentifier); });
-  });
-  if (!identifier) missingColumn(name, identifierHeader, "\"Participant <number>\" on every row");
-  found.identifier = *identifier;
-  found.email = namedOr(columnNamed(header, emailHeader), [&] {
-    return firstColumn(columns, [&](std::size_t c) { return everyCell(rows, c, isEmail); });
-  });
+  found.feedbackComments = columnNamed(header, feedbackHeader).value_or(columns - 1);
+  if (header.values[found.feedbackComments] != feedbackHeader &&
+      hasEnglishHeader(header, found.feedbackComments)) {
+    missingColumn(name, feedbackHeader, "the feedback comments, last");
+  }
   // Plain variables, not a structured binding, which a lambda of clang 14 cannot capture.
-  const std::pair<std::size_t, std::size_t> grades = gradeColumns(header, rows, name);
+  const std::pair<std::size_t, std::size_t> grades =
+      gradeColumns(header, rows, found.feedbackComments, name);
   const std::size_t grade = grades.first;
   found.grade = grade;
   found.maximumGrade = grades.second;
+  if (grade == found.feedbackComments || grades.second == found.feedbackComments ||
+      grade == grades.second) {
+    missingColumn(name, feedbackHeader, "the feedback comments, last");
+  }
+  // What is found by its content is none of the columns that filling changes.
+  const auto filledOrGrade = [&](std::size_t column) {
+    return column == found.feedbackComments || column == grade || column == grades.second ||
+           hasEnglishHeader(header, column);
+  };
+  const std::optional<std::size_t> identifier = namedOr(columnNamed(header, identifierHeader), [&] {
+    return firstColumn(columns, [&](std::size_t c) {
+      return !filledOrGrade(c) && everyCell(rows, c, isIdentifier);
+    });
+  });
+  if (!identifier) missingColumn(name, identifierHeader, "\"Participant <number>\" on every row");
+  found.identifier = *identifier;
+  if (found.identifier == found.feedbackComments || found.identifier == grade) {
+    missingColumn(name, feedbackHeader, "the feedback comments, last");
+  }
+  found.email = namedOr(columnNamed(header, emailHeader), [&] {
+    return firstColumn(columns, [&](std::size_t c) {
+      return !filledOrGrade(c) && c != *identifier && everyCell(rows, c, isEmail);
+    });
+  });
   // Moodle writes the full name after the identifier and the email after the full name; a
   // column there that is neither is taken for the name only where the email follows it.
   found.fullName =
       namedOr(columnNamed(header, fullNameHeader), [&]() -> std::optional<std::size_t> {
         const std::size_t next = *identifier + 1;
-        if (found.email && *found.email == next + 1) return next;
+        if (found.email && *found.email == next + 1 && !filledOrGrade(next)) return next;
         return std::nullopt;
       });
   // The status stands just before the grade.
   found.status = namedOr(columnNamed(header, statusHeader), [&]() -> std::optional<std::size_t> {
     const std::size_t before = grade - 1;
-    if (grade == 0 || before == *identifier || before == found.email || before == found.fullName) {
+    if (grade == 0 || before == *identifier || before == found.email || before == found.fullName ||
+        filledOrGrade(before)) {
       return std::nullopt;
     }
     return before;
   });
-  found.feedbackComments = columnNamed(header, feedbackHeader).value_or(columns - 1);
-  if (found.feedbackComments == found.grade || found.feedbackComments == found.maximumGrade ||
-      found.feedbackComments == found.identifier) {
-    missingColumn(name, feedbackHeader, "the feedback comments, last");
-  }
   return found;
 }
 

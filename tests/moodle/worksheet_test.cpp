@@ -104,6 +104,33 @@ TEST(Worksheet, FillingChangesTheGradeAndFeedbackCellsAlone) {
   EXPECT_EQ(again.rows.size(), sheet.rows.size());
 }
 
+TEST(Worksheet, AFilledSheetReadsAsTheDownloadedOneDid) {
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, const std::string*>>{
+           {"english", &fixtures::englishSheet},
+           {"no submissions", &fixtures::noSubmissionsSheet},
+           {"blind", &fixtures::blindSheet},
+           {"german", &fixtures::germanSheet}}) {
+    SCOPED_TRACE(name);
+    const moodle::worksheet sheet = moodle::parseWorksheet(*bytes, "sheet.csv");
+    // Every row graded, so that the Grade column holds a grade on every row, as the Maximum
+    // grade column does.
+    const std::vector<moodle::rowMarks> marks(sheet.rows.size(), {7.25, "<p>a, \"b\"</p>"});
+    const moodle::worksheet filled =
+        moodle::parseWorksheet(moodle::filledWorksheet(sheet, marks), "filled.csv");
+    EXPECT_EQ(filled.columns.identifier, sheet.columns.identifier);
+    EXPECT_EQ(filled.columns.email, sheet.columns.email);
+    EXPECT_EQ(filled.columns.fullName, sheet.columns.fullName);
+    EXPECT_EQ(filled.columns.grade, sheet.columns.grade);
+    EXPECT_EQ(filled.columns.maximumGrade, sheet.columns.maximumGrade);
+    EXPECT_EQ(filled.columns.feedbackComments, sheet.columns.feedbackComments);
+    ASSERT_EQ(filled.rows.size(), sheet.rows.size());
+    for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
+      EXPECT_EQ(filled.rows[row].email, sheet.rows[row].email);
+      EXPECT_EQ(filled.rows[row].participant, sheet.rows[row].participant);
+    }
+  }
+}
+
 TEST(Worksheet, FillingKeepsTheSiteLanguageAndLineEnds) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"german", fixtures::germanSheet},
@@ -171,8 +198,21 @@ TEST(Worksheet, AFaultIsToldWithItsFileAndLine) {
       {header + "\"Participant 41\",\"Ana García\",s01@example.org,x,,ten,Yes,-,-,\n",
        "sheet.csv:2: the maximum grade is not a number"},
       {"Name,Mark\n\"Ana García\",3\n",
+       "sheet.csv:1: no column \"Maximum grade\" nor one that holds a grade on every row after "
+       "the grades"},
+      {"Name,Grade,\"Maximum grade\",Notes\n\"Ana García\",,10.00,\n",
        "sheet.csv:1: no column \"Identifier\" nor one that holds \"Participant <number>\" on every "
        "row"},
+      // A column with an English header is never taken for another by its place or content.
+      {"Identifier,Grade,\"Maximum grade\",\"Full name\"\n\"Participant 1\",,10.00,Ana\n",
+       "sheet.csv:1: no column \"Feedback comments\" nor one that holds the feedback comments, "
+       "last"},
+      {"Identifier,\"Email address\",Max,Notes\n\"Participant 1\",,10.00,\n",
+       "sheet.csv:1: no column \"Maximum grade\" nor one that holds a grade on every row after "
+       "the grades"},
+      // A Grade column filled on every row beside an empty one is still the Grade column.
+      {"Identifier,Etat,Note,Max,Notes\n\"P 1\",,8.00,10.00,x\n\"P 1\",,8.00,10.00,x\n",
+       "sheet.csv:3: participant 1 again, first on line 2"},
   };
   for (const auto& [bytes, message] : cases) {
     try {
