@@ -9,6 +9,7 @@
 
 #include "backoff_quiz.h"
 #include "backoff_variant.h"
+#include "class_handout.h"
 #include "command_line.h"
 #include "exercise_set.h"
 #include "failure.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr commandLine::programDescription description{
     "backoff-exercises [--count N] [--seed S] [--values LO-HI] [--last-success MIN-MAX]\n"
-    "                         [--moodle FILE] [--force] DIR",
+    "                         [--moodle FILE] [--class WORKSHEET.csv] [--force] DIR",
     "Make a set of variants of the backoff exercise in DIR: in DIR/001, DIR/002, ... a\n"
     "random-number file Lumaro_part1_rn.txt and what pt1b-solver, pt1ab-solver and\n"
     "pt1c-solver print on it; the answers of every variant in DIR/answers.tsv.\n"
@@ -36,6 +37,12 @@ constexpr commandLine::programDescription description{
     "      --last-success MIN-MAX pt1b-solver's sixth success falls in a slot from MIN to\n"
     "                             MAX (default: 15-60)\n"
     "      --moodle FILE          write the variants as a Moodle XML quiz into FILE too\n"
+    "      --class WORKSHEET.csv  a variant for each student of Moodle's grading\n"
+    "                             worksheet, in its order (--count is the class size);\n"
+    "                             DIR/class.tsv ties each variant to the student's email,\n"
+    "                             DIR/handout.zip gives each student their\n"
+    "                             Lumaro_part1_rn.txt through Moodle's \"Upload multiple\n"
+    "                             feedback files in a zip\"\n"
     "      --force                replace DIR when it exists and is not empty\n"
     "      --help                 display this help and exit\n"
     "      --version              output version information and exit\n"};
@@ -47,6 +54,7 @@ constexpr option longOptions[] = {exercises::countEntry,
                                   {"values", required_argument, nullptr, valuesOption},
                                   {"last-success", required_argument, nullptr, lastSuccessOption},
                                   exercises::moodleEntry,
+                                  exercises::classEntry,
                                   exercises::forceEntry,
                                   commandLine::helpEntry,
                                   commandLine::versionEntry,
@@ -137,21 +145,25 @@ exercises::backoffVariant nextVariant(exercises::splitMix64& generator,
       " numbers and a file of its own");
 }
 
-void makeSet(const invocation& given) {
+void makeSet(const invocation& given, const moodle::worksheet* classSheet) {
   exercises::splitMix64 generator{*given.set.seed};
   std::unordered_set<uint64_t> filesSeen;
   const bool quiz = given.set.moodleFile.has_value();
   exercises::makeSet(
       {given.set.count, given.set.folder, given.set.force, given.set.moodleFile, quizCategory,
-       optionsLine(given) + exercises::backoffAnswersHeader()},
+       optionsLine(given) + exercises::backoffAnswersHeader(), classSheet},
       [&](int64_t number, const std::string& name) {
         exercises::backoffVariant variant = nextVariant(generator, given.rules, filesSeen, number);
         exercises::checkWithReplay(variant);
         exercises::variantFiles made{
             {},
             exercises::backoffAnswersLine(name, variant),
-            quiz ? exercises::backoffQuestion(name, variant) : std::string()};
-        made.files = {{"Lumaro_part1_rn.txt", exercises::numberFileText(variant.numbers)},
+            quiz ? exercises::backoffQuestion(name, variant) : std::string(),
+            {}};
+        std::string numbers = exercises::numberFileText(variant.numbers);
+        // The student is given the numbers alone; the outputs are the answers.
+        made.handOut = {{"Lumaro_part1_rn.txt", numbers}};
+        made.files = {{"Lumaro_part1_rn.txt", std::move(numbers)},
                       {"pt1b-solver.txt", std::move(variant.pt1bTrace)},
                       {"pt1ab-solver.txt", std::move(variant.pt1abTrace)},
                       {"pt1c-solver.txt", std::move(variant.pt1cReport)}};
@@ -162,10 +174,11 @@ void makeSet(const invocation& given) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const invocation given = parseArguments(argc, argv);
+  invocation given = parseArguments(argc, argv);
   exercises::stopCleanlyOnSignals();
   try {
-    makeSet(given);
+    const std::optional<moodle::worksheet> classSheet = exercises::classOf(given.set);
+    makeSet(given, classSheet ? &*classSheet : nullptr);
   } catch (const std::exception& error) {
     // Caught here, so that the set's temporary folder is removed before the program ends.
     exercises::endBySignalIfStopped();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "class_handout.h"
 #include "command_line.h"
 #include "exercise_set.h"
 #include "failure.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr commandLine::programDescription description{
     "rtt-exercises [--count N] [--seed S] [--gain G] [--deviation-gain H] [--samples K]\n"
-    "                     [--moodle FILE] [--force] DIR",
+    "                     [--moodle FILE] [--class WORKSHEET.csv] [--force] DIR",
     "Make a set of variants of the time-out exercise in DIR: in DIR/001, DIR/002, ... a\n"
     "start EstimatedRTT, a start Deviation and K samples, each with two decimals; the\n"
     "file options holds the rtt-explain options that check the variant, table.txt the\n"
@@ -39,6 +40,12 @@ constexpr commandLine::programDescription description{
     "      --deviation-gain H    the gain of Deviation, in (0, 1] (default: G)\n"
     "      --samples K           K samples, and K rows, per variant (default: 3)\n"
     "      --moodle FILE         write the variants as a Moodle XML quiz into FILE too\n"
+    "      --class WORKSHEET.csv a variant for each student of Moodle's grading\n"
+    "                            worksheet, in its order (--count is the class size);\n"
+    "                            DIR/class.tsv ties each variant to the student's email,\n"
+    "                            DIR/handout.zip gives each student their options and\n"
+    "                            exercise.txt through Moodle's \"Upload multiple feedback\n"
+    "                            files in a zip\"\n"
     "      --force               replace DIR when it exists and is not empty\n"
     "      --help                display this help and exit\n"
     "      --version             output version information and exit\n"};
@@ -52,6 +59,7 @@ constexpr option longOptions[] = {
     {"deviation-gain", required_argument, nullptr, deviationGainOption},
     {"samples", required_argument, nullptr, samplesOption},
     exercises::moodleEntry,
+    exercises::classEntry,
     exercises::forceEntry,
     commandLine::helpEntry,
     commandLine::versionEntry,
@@ -118,29 +126,34 @@ std::string optionsLine(const invocation& given) {
   return line + " --samples " + std::to_string(settings.samples) + "\n";
 }
 
-void makeSet(const invocation& given) {
+void makeSet(const invocation& given, const moodle::worksheet* classSheet) {
   exercises::splitMix64 generator{*given.set.seed};
   const bool quiz = given.set.moodleFile.has_value();
   exercises::makeSet(
       {given.set.count, given.set.folder, given.set.force, given.set.moodleFile, quizCategory,
-       optionsLine(given) + exercises::rttAnswersHeader()},
+       optionsLine(given) + exercises::rttAnswersHeader(), classSheet},
       [&](int64_t /*number*/, const std::string& name) {
         const exercises::rttVariant variant = exercises::drawRttVariant(generator, given.settings);
+        const std::string options = exercises::rttExplainOptions(variant, given.settings) + "\n";
+        // The student is given the parameters and the exercise in words; the table is the
+        // answer.
         return exercises::variantFiles{
-            {{"options", exercises::rttExplainOptions(variant, given.settings) + "\n"},
-             {"table.txt", exercises::rttTableText(variant)}},
+            {{"options", options}, {"table.txt", exercises::rttTableText(variant)}},
             exercises::rttAnswersLines(name, variant),
-            quiz ? exercises::rttQuestion(name, variant, given.settings) : std::string()};
+            quiz ? exercises::rttQuestion(name, variant, given.settings) : std::string(),
+            {{"options", options},
+             {"exercise.txt", exercises::rttExerciseText(variant, given.settings)}}};
       });
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const invocation given = parseArguments(argc, argv);
+  invocation given = parseArguments(argc, argv);
   exercises::stopCleanlyOnSignals();
   try {
-    makeSet(given);
+    const std::optional<moodle::worksheet> classSheet = exercises::classOf(given.set);
+    makeSet(given, classSheet ? &*classSheet : nullptr);
   } catch (const std::exception& error) {
     // Caught here, so that the set's temporary folder is removed before the program ends.
     exercises::endBySignalIfStopped();

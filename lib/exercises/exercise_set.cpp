@@ -10,8 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "class_handout.h"
 #include "command_line.h"
 #include "moodle_quiz.h"
+#include "name_lock.h"
 
 namespace exercises {
 namespace {
@@ -73,10 +75,29 @@ void renameOrThrow(const fs::path& from, const fs::path& to, const std::string& 
   if (::rename(from.c_str(), to.c_str()) != 0) throw setError(whatFails + ": " + why(errno));
 }
 
-int createFile(const fs::path& path) {
+// Creates path; a failure is told by the name the file is made for (shown).
+int createFile(const fs::path& path, const fs::path& shown) {
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor < 0) throw setError("cannot create " + shownName(path) + ": " + why(errno));
+  if (descriptor < 0) throw setError("cannot create " + shownName(shown) + ": " + why(errno));
   return descriptor;
+}
+
+// Swaps the folders of two names in one step. Returns false where the file system cannot
+// (and the workbench's has no such call); a failure of another kind is thrown as whatFails.
+bool exchanged(const fs::path& one, const fs::path& other, const std::string& whatFails) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    throw setError(whatFails + ": " + why(errno));
+  }
+#else
+  (void)one;
+  (void)other;
+  (void)whatFails;
+#endif
+  return false;
 }
 
 void writeAll(int descriptor, const fs::path& path, std::string_view content) {
@@ -93,6 +114,20 @@ void closeOrThrow(int descriptor, const fs::path& path) {
   if (::close(descriptor) != 0) {
     throw setError("cannot write " + shownName(path) + ": " + why(errno));
   }
+}
+
+// The names a set is put at: its folder, and its quiz's file unless that is a FIFO or a
+// device, which is written through and holds no set.
+std::vector<fs::path> lockedNames(const setRequest& request) {
+  std::vector<fs::path> names = {withoutTrailingSeparator(request.folder)};
+  if (request.moodleFile) {
+    struct stat status {};
+    const bool device = ::lstat(request.moodleFile->c_str(), &status) == 0 &&
+                        !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode) &&
+                        !S_ISDIR(status.st_mode);
+    if (!device) names.emplace_back(*request.moodleFile);
+  }
+  return names;
 }
 
 }  // namespace
@@ -147,32 +182,52 @@ pendingSet::~pendingSet() {
   if (!placed) fs::remove_all(temporary, ignored);
 }
 
+// The files and folders of the set are named in messages as they will be named once the set
+// is in place: the temporary folder is gone by the time a message is read.
 void pendingSet::makeFolder(const std::string& name) const {
   throwIfStopped();
   const fs::path path = temporary / name;
   if (::mkdir(path.c_str(), 0777) != 0) {
-    throw setError("cannot make " + shownName(path) + ": " + why(errno));
+    throw setError("cannot make " + shownName(folder / name) + ": " + why(errno));
   }
 }
 
 void pendingSet::writeFile(const std::string& name, std::string_view content) const {
-  const fs::path path = temporary / name;
-  const int descriptor = createFile(path);
+  const fs::path shown = folder / name;
+  const int descriptor = createFile(temporary / name, shown);
   try {
-    writeAll(descriptor, path, content);
+    writeAll(descriptor, shown, content);
   } catch (const setError&) {
     ::close(descriptor);
     throw;
   }
-  closeOrThrow(descriptor, path);
+  closeOrThrow(descriptor, shown);
 }
 
 void pendingSet::placeNew() {
   throwIfStopped();
   std::error_code error;
-  if (fs::exists(fs::symlink_status(folder, error))) {
-    // The folder there was moves aside first, so that the name holds a whole set throughout,
-    // old or new, and the old one can come back.
+  const fs::file_status status = fs::symlink_status(folder, error);
+  // Checked again under the lock: another run, or anyone, may have put something there while
+  // this set was made.
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    throw setError(shownName(folder) + ": exists and is not a folder");
+  }
+  if (fs::exists(status) && !isEmptyFolder(folder)) {
+    if (!replace) {
+      throw setError(shownName(folder) +
+                     ": another set was put there while this one was made; nothing was "
+                     "written (--force replaces it)");
+    }
+    const std::string whatFails = "cannot write " + shownName(folder);
+    if (exchanged(temporary, folder, whatFails)) {
+      old = temporary;
+      swapped = true;
+      placed = true;
+      return;
+    }
+    // Where the two cannot change places in one step, the folder there was moves aside
+    // first, and comes back if the new set cannot take its name.
     old = makeTemporaryFolder(folder, "old");
     renameOrThrow(folder, old, "cannot move the earlier set " + shownName(folder) + " aside");
   }
@@ -195,7 +250,21 @@ void pendingSet::dropOld() {
 
 void pendingSet::restoreOld() {
   if (!placed) return;
-  // The new set goes back to its temporary name, which the destructor removes.
+  // The new set goes back to a temporary name, which the destructor removes.
+  if (swapped) {
+    // Called as an error unwinds: a failure here leaves the new set in place, and that error
+    // is the one told.
+    try {
+      if (!exchanged(folder, old, "")) return;
+    } catch (const setError&) {
+      return;
+    }
+    temporary = old;
+    old.clear();
+    swapped = false;
+    placed = false;
+    return;
+  }
   if (::rename(folder.c_str(), temporary.c_str()) != 0) return;
   placed = false;
   if (!old.empty()) ::rename(old.c_str(), folder.c_str());
@@ -269,27 +338,40 @@ void makeSet(const setRequest& request,
     quiz->append(quizStart(request.quizCategory));
   }
   std::string answers = request.answersStart;
+  std::vector<std::string> names;
+  std::vector<std::vector<namedFile>> handOuts;
   for (int64_t number = 1; number <= request.count; ++number) {
     throwIfStopped();
     const std::string name = variantName(number, request.count);
-    const variantFiles made = variant(number, name);
+    variantFiles made = variant(number, name);
     set.makeFolder(name);
     for (const auto& [file, content] : made.files) {
       set.writeFile(std::string(name).append("/").append(file), content);
     }
     answers += made.answers;
     if (quiz) quiz->append(made.question);
+    if (request.classSheet != nullptr) {
+      names.push_back(name);
+      handOuts.push_back(std::move(made.handOut));
+    }
   }
   set.writeFile("answers.tsv", answers);
+  if (request.classSheet != nullptr) {
+    set.writeFile("class.tsv", classListOf(*request.classSheet, names));
+    set.writeFile("handout.zip", handOutZip(*request.classSheet, handOuts));
+  }
   if (quiz) quiz->append(quizEnd());
-  // The set and its quiz are put in place together: a quiz that cannot be put in place takes
-  // the new set away again and puts back the one there was.
-  set.placeNew();
-  try {
-    if (quiz) quiz->commit();
-  } catch (const setError&) {
-    set.restoreOld();
-    throw;
+  // The set and its quiz are put in place together, under the lock of both names: a quiz
+  // that cannot be put in place takes the new set away again and puts back the one there was.
+  {
+    const nameLocks locks(lockedNames(request), throwIfStopped);
+    set.placeNew();
+    try {
+      if (quiz) quiz->commit();
+    } catch (const setError&) {
+      set.restoreOld();
+      throw;
+    }
   }
   set.dropOld();
 }

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "worksheet.h"
+
 namespace exercises {
 
 // A file or folder of the set that cannot be made: the message names it and says why.
@@ -38,8 +40,11 @@ class pendingSet {
   void makeFolder(const std::string& name) const;
   // Writes a file of the set, named relative to the set's folder.
   void writeFile(const std::string& name, std::string_view content) const;
-  // Gives the set its name; a folder there was before is kept aside until dropOld() or put
-  // back by restoreOld().
+  // Gives the set its name, where the folder is empty or missing, or replace is set; the
+  // folder there was before is kept aside until dropOld() or put back by restoreOld(). The
+  // name holds a set at every moment: the new set and the old one change places in one step
+  // where the file system can, so that a kill leaves one of them there. Called with the
+  // name's lock held (see name_lock.h).
   void placeNew();
   void dropOld();
   void restoreOld();
@@ -48,6 +53,7 @@ class pendingSet {
   std::filesystem::path folder;
   std::filesystem::path temporary;
   std::filesystem::path old;  // the folder there was before, once the new set is in place
+  bool swapped = false;       // the old set is at the temporary name, the new one's before
   bool replace;
   bool placed = false;
 };
@@ -83,18 +89,21 @@ struct setRequest {
   std::optional<std::string> moodleFile;  // where the quiz goes, if anywhere
   std::string_view quizCategory;          // the category of the quiz's questions
   std::string answersStart;               // the first lines of answers.tsv
+  const moodle::worksheet* classSheet;    // the class of --class, a variant per row; or none
 };
 
 // What one variant adds to the set.
 struct variantFiles {
-  std::vector<std::pair<std::string, std::string>> files;  // the variant's folder's files
-  std::string answers;                                     // its lines of answers.tsv
-  std::string question;                                    // its question, when a quiz is made
+  std::vector<std::pair<std::string, std::string>> files;    // the variant's folder's files
+  std::string answers;                                       // its lines of answers.tsv
+  std::string question;                                      // its question, when a quiz is made
+  std::vector<std::pair<std::string, std::string>> handOut;  // what its student is given
 };
 
 // Makes the set: for variant number 1 to count, its folder, named by variantName(), with the
-// files variant(number, name) gives; answers.tsv; and the quiz if asked for. Written whole or
-// not at all; a setError says what failed.
+// files variant(number, name) gives; answers.tsv; the quiz if asked for; and for a class,
+// class.tsv and handout.zip. Written whole or not at all, and put in place with its quiz
+// under the lock of both names; a setError says what failed.
 void makeSet(const setRequest& request,
              const std::function<variantFiles(int64_t, const std::string&)>& variant);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "class_handout.h"
 #include "split_mix.h"
 
 namespace exercises {
@@ -62,6 +63,7 @@ void takeSetOption(int option, setOptions& given,
                                                          std::to_string(mostVariants));
       }
       given.count = *count;
+      given.countGiven = true;
       return;
     }
     case seedOption:
@@ -73,6 +75,15 @@ void takeSetOption(int option, setOptions& given,
       return;
     case moodleOption: given.moodleFile = optarg; return;
     case forceOption: given.force = true; return;
+    case classOption:
+      if (!handOutsAvailable()) {
+        commandLine::exitWithUsageError(
+            description,
+            "--class is not available in the workbench, which writes no zips: "
+            "run the installed program");
+      }
+      given.classFile = optarg;
+      return;
     default: commandLine::takeStandardOption(option, argc, argv, description);
   }
 }

@@ -32,13 +32,20 @@ std::optional<range> rangeOf(std::string_view text, int64_t lowest, int64_t high
 
 // The values getopt_long gives for the shared options; a generator's own begin at
 // firstOwnOption.
-enum setOptionValue : int { countOption = 0x200, seedOption, moodleOption, forceOption };
+enum setOptionValue : int {
+  countOption = 0x200,
+  seedOption,
+  moodleOption,
+  forceOption,
+  classOption
+};
 inline constexpr int firstOwnOption = 0x300;
 
 inline constexpr option countEntry{"count", required_argument, nullptr, countOption};
 inline constexpr option seedEntry{"seed", required_argument, nullptr, seedOption};
 inline constexpr option moodleEntry{"moodle", required_argument, nullptr, moodleOption};
 inline constexpr option forceEntry{"force", no_argument, nullptr, forceOption};
+inline constexpr option classEntry{"class", required_argument, nullptr, classOption};
 
 // What the shared options ask for.
 struct setOptions {
@@ -47,10 +54,12 @@ struct setOptions {
   std::optional<std::string> moodleFile;
   bool force = false;
   std::string folder;
+  std::optional<std::string> classFile;  // Moodle's grading worksheet of --class
+  bool countGiven = false;
 };
 
 // Takes a shared option, or gives it to commandLine::takeStandardOption; a value out of its
-// range is a usage error.
+// range is a usage error, and so is --class in a build without hand-outs (the workbench's).
 void takeSetOption(int option, setOptions& given,
                    const commandLine::programDescription& description, int argc,
                    char* const argv[]);

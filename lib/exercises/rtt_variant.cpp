@@ -61,6 +61,40 @@ std::string rttExplainOptions(const rttVariant& variant, const rttSettings& sett
   return options + " --rows " + std::to_string(variant.samples.size());
 }
 
+std::string rttExerciseText(const rttVariant& variant, const rttSettings& settings) {
+  std::string samples;
+  for (std::size_t i = 0; i < variant.samples.size(); ++i) {
+    const bool last = i + 1 == variant.samples.size();
+    samples += (i == 0 ? "" : last ? " and " : ", ") + variant.samples[i];
+  }
+  const std::string rows = std::to_string(variant.samples.size());
+  return "The time-out exercise\n"
+         "\n"
+         "Work out the table of the retransmission time-out, row by row. Row 0 has\n"
+         "EstimatedRTT " +
+         variant.startEstimate + " and Deviation " + variant.startDeviation + ". Rows 1 to " +
+         rows +
+         " take the samples\n"
+         "(SampleRTT) " +
+         samples +
+         ", in this order. From the row before:\n"
+         "\n"
+         "    Difference   = SampleRTT - EstimatedRTT\n"
+         "    EstimatedRTT = EstimatedRTT + " +
+         settings.gain +
+         " x Difference\n"
+         "    Deviation    = Deviation + " +
+         deviationGainOf(settings) +
+         " x (|Difference| - Deviation)\n"
+         "    Timeout      = EstimatedRTT + 4 x Deviation\n"
+         "\n"
+         "Write the table as rtt-table writes its tables: its header line, then a line per\n"
+         "row (iteration, SampleRTT, EstimatedRTT, Deviation, Difference, Timeout), the\n"
+         "cells separated by tabs, with four decimals. The file options holds the same\n"
+         "values as options of rtt-explain, which checks a table:\n"
+         "rtt-explain $(cat options) TABLE\n";
+}
+
 std::string rttTableText(const rttVariant& variant) {
   return timeoutModel::tableText(variant.table);
 }

@@ -45,6 +45,10 @@ rttVariant drawRttVariant(splitMix64& generator, const rttSettings& settings);
 // The rtt-explain options that check the variant's table.
 std::string rttExplainOptions(const rttVariant& variant, const rttSettings& settings);
 
+// The exercise in words, for the student: the start values, the samples, the gains and the
+// steps from row to row; no value of the table.
+std::string rttExerciseText(const rttVariant& variant, const rttSettings& settings);
+
 // The table as rtt-table writes it.
 std::string rttTableText(const rttVariant& variant);
 
