@@ -199,8 +199,12 @@ std::string feedbackPage(const studentMark& student, double maximumGrade) {
   // A worksheet of blind marking has no names: the page is the identifier's.
   const std::string name =
       shownLine(student.fullName.empty() ? student.identifier : student.fullName);
+  std::vector<std::string> framed;
+  for (const partMark& part : student.parts) {
+    if (!part.stepPage.empty()) framed.push_back(framedStepPage(part.stepPage));
+  }
   document out;
-  html::startPage(out, "Feedback: " + name, reportStyle, {{"class", "feedback"}});
+  html::startFramingPage(out, "Feedback: " + name, reportStyle, framed, {{"class", "feedback"}});
   html::open(out, "main", {});
   html::textElement(out, "h1", {}, "Feedback: " + name);
   gradeLine(out, student, maximum);

@@ -134,7 +134,7 @@ void classTroubles(document& out, const classMarks& marks) {
 std::string summaryPage(const classMarks& marks) {
   const gradeDistribution distribution = distributionOf(marks);
   document out;
-  html::startPage(out, "Class summary", reportStyle, {{"class", "summary"}});
+  html::startPage(out, "Class summary", reportStyle, "", {{"class", "summary"}});
   html::open(out, "main", {});
   html::textElement(out, "h1", {}, "Class summary");
   classLine(out, marks, distribution);

@@ -96,8 +96,34 @@ std::string sha256Base64(std::string_view bytes) { return base64(sha256(bytes));
 std::string hashSource(std::string_view bytes) { return "'sha256-" + sha256Base64(bytes) + "'"; }
 
 std::string contentPolicy(std::string_view script, std::string_view style) {
-  return "default-src 'none'; script-src " + hashSource(script) + "; style-src " +
-         hashSource(style) + "; connect-src 'none'; base-uri 'none'; form-action 'none'";
+  return contentPolicy(std::vector<std::string>{std::string(script)},
+                       std::vector<std::string>{std::string(style)});
+}
+
+std::string contentPolicy(const std::vector<std::string>& scripts,
+                          const std::vector<std::string>& styles) {
+  std::string policy = "default-src 'none'; script-src";
+  for (const std::string& script : scripts) policy += " " + hashSource(script);
+  policy += "; style-src";
+  for (const std::string& style : styles) policy += " " + hashSource(style);
+  return policy + "; connect-src 'none'; base-uri 'none'; form-action 'none'";
+}
+
+std::vector<std::string> inlineBlocks(std::string_view page, std::string_view name) {
+  // The pages are our own: what a student gave is escaped in them, so no "</script>" or
+  // "</style>" stands inside a block.
+  const std::string start = "<" + std::string(name) + ">";
+  const std::string end = "</" + std::string(name) + ">";
+  std::vector<std::string> blocks;
+  for (std::size_t at = page.find(start); at != std::string_view::npos;
+       at = page.find(start, at)) {
+    at += start.size();
+    const std::size_t stop = page.find(end, at);
+    if (stop == std::string_view::npos) break;
+    blocks.emplace_back(page.substr(at, stop - at));
+    at = stop + end.size();
+  }
+  return blocks;
 }
 
 }  // namespace html

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace html {
 
@@ -20,5 +21,15 @@ std::string hashSource(std::string_view bytes);
 // style, each the exact text between its tags; nothing else is allowed, images and fonts
 // included (the page has none of its own).
 std::string contentPolicy(std::string_view script, std::string_view style);
+
+// The policy of a page that allows each of scripts and of styles, each the exact text between
+// its tags: a page of its own and the pages that its inline frames hold, which are held to the
+// policy of the page around them.
+std::string contentPolicy(const std::vector<std::string>& scripts,
+                          const std::vector<std::string>& styles);
+
+// The text between the tags of each inline element name ("script", "style") of a page of ours,
+// in their order: what a page that frames it must allow.
+std::vector<std::string> inlineBlocks(std::string_view page, std::string_view name);
 
 }  // namespace html

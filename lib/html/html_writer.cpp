@@ -23,17 +23,36 @@ void startTag(document& out, std::string_view name, attributes list) {
 
 }  // namespace
 
-void startPage(document& out, std::string_view title, std::string_view style,
-               std::string_view script, attributes body) {
+namespace {
+
+// The head with the given policy, the title and the inline style, then <body>.
+void startPageUnder(document& out, const std::string& policy, std::string_view title,
+                    std::string_view style, attributes body) {
   out.text += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  empty(out, "meta",
-        {{"http-equiv", "Content-Security-Policy"},
-         {"content", contentPolicy(inlineText(script), inlineText(style))}});
+  empty(out, "meta", {{"http-equiv", "Content-Security-Policy"}, {"content", policy}});
   out.text += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   textElement(out, "title", {}, title);
   out.text.append("<style>").append(inlineText(style)).append("</style>\n</head>\n");
   startTag(out, "body", body);
   out.text += "\n";
+}
+
+}  // namespace
+
+void startPage(document& out, std::string_view title, std::string_view style,
+               std::string_view script, attributes body) {
+  startPageUnder(out, contentPolicy(inlineText(script), inlineText(style)), title, style, body);
+}
+
+void startFramingPage(document& out, std::string_view title, std::string_view style,
+                      const std::vector<std::string>& framedPages, attributes body) {
+  std::vector<std::string> scripts;
+  std::vector<std::string> styles{inlineText(style)};
+  for (const std::string& page : framedPages) {
+    for (std::string& script : inlineBlocks(page, "script")) scripts.push_back(std::move(script));
+    for (std::string& sheet : inlineBlocks(page, "style")) styles.push_back(std::move(sheet));
+  }
+  startPageUnder(out, contentPolicy(scripts, styles), title, style, body);
 }
 
 void endPage(document& out, std::string_view script) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "svg_writer.h"
 
@@ -25,6 +26,11 @@ struct document {
 // style, then <body> with the given attributes. endPage must be given the same script.
 void startPage(document& out, std::string_view title, std::string_view style,
                std::string_view script, attributes body);
+
+// As startPage, for a page without a script of its own whose inline frames hold the given
+// pages of ours: its policy allows their scripts and styles too.
+void startFramingPage(document& out, std::string_view title, std::string_view style,
+                      const std::vector<std::string>& framedPages, attributes body);
 
 // The inline script, then closes the body and the page.
 void endPage(document& out, std::string_view script);
