@@ -1,0 +1,384 @@
+// The cell rule: what a cell as written stands for, the formulas of a row over what its inputs
+// may have taken, the values due, and the exact values a cell may be to its last decimal.
+#include "cell_rule.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "line_text.h"
+
+namespace tableCheck {
+namespace {
+
+// The ranges are computed in long double from cells of at most 15 digits: their rounding
+// errors stay far below a unit of the last decimal, and this share of a unit keeps a value on
+// a bound (a tie, a sum that is exactly a bound) on the right side of it.
+constexpr long double unitMargin = 1e-9L;
+
+// The most ranges a wrong cell hands on: the cell as written, the formula from each choice of
+// the ranges of its inputs, and the two exact values.
+constexpr std::size_t mostRanges = 8;
+
+// The formula's value from decimal cells is an exact decimal, which long double may hold a hair
+// on either side; a tie is shown rounded half away from zero, as a person rounds it.
+constexpr long double tieNudge = 1e-17L;
+
+}  // namespace
+
+std::string roundedText(long double value, int decimals) {
+  std::array<char, 96> text{};
+  const long double nudged = value + value * tieNudge;
+  const int length = std::snprintf(text.data(), text.size(), "%.*Lf", decimals, nudged);
+  if (length < 0) return "?";
+  return {text.data(), std::min(static_cast<std::size_t>(length), text.size() - 1)};
+}
+
+long double unitOf(int decimals) {
+  return 1.0L / static_cast<long double>(rttTables::powerOfTen(decimals));
+}
+
+// The values that round or cut to what is written, at decimals: 3.63 stands for anything from
+// 3.625 (rounded up) to just below 3.64 (cut), -3.63 for anything from just above -3.64 to
+// -3.625.
+valueRange writtenRange(long double value, int decimals) {
+  const long double unit = unitOf(decimals);
+  if (value > 0) return {value - unit / 2, value + unit};
+  if (value < 0) return {value - unit, value + unit / 2};
+  return {-unit, unit};
+}
+
+bool withinHalfUnit(long double written, long double exactValue, int decimals) {
+  return std::fabs(written - exactValue) <= unitOf(decimals) / 2 * (1.0L + 1e-6L);
+}
+
+std::string doubleText(double value, int decimals) {
+  std::array<char, 96> text{};
+  const int length = std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  if (length < 0) return "?";
+  return {text.data(), std::min(static_cast<std::size_t>(length), text.size() - 1)};
+}
+
+namespace {
+
+bool overlaps(const valueRange& a, const valueRange& b, long double slack) {
+  return a.low <= b.high + slack && b.low <= a.high + slack;
+}
+
+std::string withoutSign(std::string text) {
+  if (text.starts_with('-')) text.erase(0, 1);
+  return text;
+}
+
+// Every choice of one range for each input.
+void eachChoice(const std::vector<const takenValue*>& inputs, std::vector<valueRange>& chosen,
+                const std::function<void(const std::vector<valueRange>&)>& take) {
+  if (chosen.size() == inputs.size()) {
+    take(chosen);
+    return;
+  }
+  for (const valueRange& range : inputs[chosen.size()]->ranges) {
+    chosen.push_back(range);
+    eachChoice(inputs, chosen, take);
+    chosen.pop_back();
+  }
+}
+
+// The value due that is nearest to what was written: its place among dues.
+std::size_t nearestDue(const std::vector<std::pair<long double, std::string>>& dues,
+                       std::optional<long double> written) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; written && i < dues.size(); ++i) {
+    if (std::fabs(dues[i].first - *written) < std::fabs(dues[best].first - *written)) best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+// Judges a cell by the rule: right when some careful working gives it from the ranges its
+// inputs may have taken, rounded or cut to its decimals, or when it lies within half a unit of
+// its last decimal of rtt-table's value or of the real-number one.
+judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalComma, int coarsest,
+                     int64_t line, std::vector<fault>& faults) {
+  const std::string name(columnNames[rule.place]);
+  const std::optional<decimalCell> written = rttTables::decimalOf(cell, decimalComma);
+  const int decimals = std::max(written ? written->decimals : tableDecimals, coarsest);
+  const std::optional<long double> value =
+      written ? std::optional<long double>(rttTables::valueOf(*written)) : std::nullopt;
+
+  judgedCell judged{};
+  judged.formulaText = roundedText(rule.formulaValue, decimals);
+  const std::string exactText = timeoutModel::fixedText(rule.exactValue, decimals);
+  std::vector<std::pair<long double, std::string>> dues;
+  if (rule.inputsAgree) {
+    dues.emplace_back(static_cast<long double>(rule.exactValue), exactText);
+    dues.emplace_back(static_cast<long double>(rule.realValue),
+                      doubleText(rule.realValue, decimals));
+  } else {
+    dues.emplace_back(rule.formulaValue, judged.formulaText);
+  }
+  const std::size_t nearest = nearestDue(dues, value);
+  judged.dueValue = dues[nearest].first;
+  judged.due = dues[nearest].second;
+  judged.clause = name + " = " + (rule.working.empty() ? "" : rule.working + " = ") +
+                  (rule.working.empty() && rule.inputsAgree ? exactText : judged.formulaText);
+  if (!rule.working.empty() && rule.inputsAgree && exactText != judged.formulaText) {
+    judged.clause += " (rtt-table: " + exactText + ")";
+  }
+
+  const long double slack = unitOf(decimals) * unitMargin;
+  std::vector<valueRange> computed;
+  std::vector<valueRange> chosen;
+  eachChoice(rule.inputs, chosen, [&](const std::vector<valueRange>& ranges) {
+    computed.push_back(rule.formula(ranges));
+  });
+  bool right = false;
+  bool agrees = rule.inputsAgree;
+  if (value) {
+    agrees = withinHalfUnit(*value, rule.exactValue, decimals) ||
+             withinHalfUnit(*value, rule.realValue, decimals);
+    const valueRange range = writtenRange(*value, decimals);
+    right = agrees;
+    for (const valueRange& each : computed) right = right || overlaps(each, range, slack);
+  }
+  const std::string why = rule.source.empty() ? judged.clause : rule.source;
+  if (!written) {
+    faults.push_back({line,
+                      name + ": expected " + judged.due + ", found " + traceCheck::quoted(cell) +
+                          ", " + rttTables::whyNotANumber(cell, decimalComma) + ": " + why,
+                      static_cast<int>(rule.place)});
+  } else if (!right) {
+    faults.push_back(
+        {line, name + ": expected " + judged.due + ", found " + std::string(cell) + ": " + why,
+         static_cast<int>(rule.place)});
+  }
+
+  takenValue& taken = judged.taken;
+  taken.written = value.has_value();
+  taken.agrees = agrees;
+  taken.right = right;
+  taken.decimals = decimals;
+  if (value) {
+    taken.value = *value;
+    taken.text = std::string(cell);
+    taken.ranges.push_back(writtenRange(*value, decimals));
+  } else {
+    taken.value = judged.dueValue;
+    taken.text = judged.due;
+  }
+  if (!right) {
+    // A slip copied into the table but not carried on in the working: the cells computed from
+    // it may have taken any value it was due.
+    for (const valueRange& each : computed) {
+      if (taken.ranges.size() < mostRanges - 2) taken.ranges.push_back(each);
+    }
+    taken.ranges.push_back({rule.exactValue, rule.exactValue});
+    taken.ranges.push_back(
+        {static_cast<long double>(rule.realValue), static_cast<long double>(rule.realValue)});
+  }
+  return judged;
+}
+
+// A given value (a sample, a start value) as a cell with no inputs.
+cellRule givenRule(column place, long double given, float exactValue, std::string source) {
+  return {place,
+          {},
+          [given](const std::vector<valueRange>&) { return valueRange{given, given}; },
+          given,
+          exactValue,
+          static_cast<double>(given),
+          true,
+          "",
+          std::move(source)};
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+  return text;
+}
+
+valueRange absoluteRange(const valueRange& range) {
+  if (range.low >= 0) return range;
+  if (range.high <= 0) return {-range.high, -range.low};
+  return {0, std::max(-range.low, range.high)};
+}
+
+// The sample of the row after index rows: as given, else the model's, the last one for every
+// later row; 1.0 where neither has one.
+long double givenSample(const settings& given, std::size_t index) {
+  if (!given.samples.empty()) return given.samples[std::min(index, given.samples.size() - 1)];
+  const std::vector<float>& model = given.model.samples;
+  return model.empty() ? 1.0L : model[std::min(index, model.size() - 1)];
+}
+
+}  // namespace
+
+std::vector<realRow> realTable(const settings& given) {
+  std::vector<realRow> rows;
+  rows.reserve(static_cast<std::size_t>(timeoutModel::mostIterations) + 1);
+  auto estimate = static_cast<double>(given.estimate);
+  auto deviation = static_cast<double>(given.deviation);
+  rows.push_back({0, estimate, deviation, 0, 0});
+  const auto gain = static_cast<double>(given.gain);
+  const auto deviationGain = static_cast<double>(given.deviationGain);
+  for (int64_t i = 1; i <= timeoutModel::mostIterations; ++i) {
+    const auto index = static_cast<std::size_t>(i - 1);
+    const auto sample = static_cast<double>(givenSample(given, index));
+    const double difference = sample - estimate;
+    estimate += gain * difference;
+    deviation += deviationGain * (std::fabs(difference) - deviation);
+    rows.push_back({sample, estimate, deviation, difference, estimate + 4 * deviation});
+  }
+  return rows;
+}
+
+namespace {
+
+// The values with decimals that are right for an exact pair: within half a unit of either.
+std::vector<long double> rightValues(exactPair exactValue, int decimals) {
+  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
+  const auto centre =
+      static_cast<int64_t>(std::llround(static_cast<long double>(exactValue.single) * scale));
+  std::vector<long double> values;
+  for (int64_t units = centre - 2; units <= centre + 2; ++units) {
+    const long double value = static_cast<long double>(units) / scale;
+    if (withinHalfUnit(value, exactValue.single, decimals) ||
+        withinHalfUnit(value, exactValue.real, decimals)) {
+      values.push_back(value);
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+unitRange acceptedTimeouts(exactPair estimate, exactPair deviation, exactPair timeout,
+                           int decimals) {
+  const long double unit = unitOf(decimals);
+  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
+  std::vector<valueRange> sums;
+  for (const long double e : rightValues(estimate, decimals)) {
+    for (const long double d : rightValues(deviation, decimals)) {
+      const valueRange eRange = writtenRange(e, decimals);
+      const valueRange dRange = writtenRange(d, decimals);
+      sums.push_back({eRange.low + 4 * dRange.low, eRange.high + 4 * dRange.high});
+    }
+  }
+  const auto centre =
+      static_cast<int64_t>(std::llround(static_cast<long double>(timeout.single) * scale));
+  // Far wider than the ranges of right cells: a few units either way.
+  constexpr int64_t reach = 50;
+  unitRange accepted{0, -1};
+  for (int64_t units = centre - reach; units <= centre + reach; ++units) {
+    const long double value = static_cast<long double>(units) / scale;
+    bool right = withinHalfUnit(value, timeout.single, decimals) ||
+                 withinHalfUnit(value, timeout.real, decimals);
+    for (const valueRange& sum : sums) {
+      right = right || overlaps(sum, writtenRange(value, decimals), unit * unitMargin);
+    }
+    if (!right) continue;
+    if (accepted.lowest > accepted.highest) accepted.lowest = units;
+    accepted.highest = units;
+  }
+  return accepted;
+}
+
+judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const takenRow& from,
+                                 int64_t lineNumber) const {
+  const bool complete = found.size() == rttTables::cellsPerRow;
+  std::vector<fault> cellFaults;
+  // A row that cannot be read is judged as if each cell held "-": every value is due, and the
+  // rows below start from the values due.
+  const auto cellAt = [&](column place) {
+    return complete ? found[place] : std::string_view(rttTables::emptyCell);
+  };
+
+  const auto index = static_cast<std::size_t>(number);
+  const timeoutModel::row& row = exact.rows[index];
+  const realRow& realValues = real[index];
+  const int coarsest = given.coarsestDecimals;
+  const takenValue& e0 = from.estimatedRTT;
+  const takenValue& d0 = from.deviation;
+  const auto sampleIndex = static_cast<std::size_t>(number - 1);
+  const long double sampleDecimal = givenSample(given, sampleIndex);
+  const judgedCell s =
+      judgeCell(givenRule(sampleColumn, sampleDecimal, row.sampleRTT,
+                          "the sample of row " + std::to_string(number)),
+                cellAt(sampleColumn), decimalComma, coarsest, lineNumber, cellFaults);
+
+  const long double g = given.gain;
+  const long double h = given.deviationGain;
+  const bool startAgrees = e0.agrees;
+  const judgedCell diff =
+      judgeCell({differenceColumn,
+                 {&s.taken, &e0},
+                 [](const std::vector<valueRange>& r) {
+                   return valueRange{r[0].low - r[1].high, r[0].high - r[1].low};
+                 },
+                 s.taken.value - e0.value,
+                 row.difference,
+                 realValues.difference,
+                 startAgrees && s.taken.agrees,
+                 s.taken.text + " - " + e0.text,
+                 ""},
+                cellAt(differenceColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell e =
+      judgeCell({estimateColumn,
+                 {&e0, &diff.taken},
+                 [g](const std::vector<valueRange>& r) {
+                   return valueRange{r[0].low + g * r[1].low, r[0].high + g * r[1].high};
+                 },
+                 e0.value + g * diff.taken.value,
+                 row.estimatedRTT,
+                 realValues.estimatedRTT,
+                 startAgrees && diff.taken.agrees,
+                 e0.text + " + " + given.gainText + " x " + diff.taken.text,
+                 ""},
+                cellAt(estimateColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell d = judgeCell(
+      {deviationColumn,
+       {&d0, &diff.taken},
+       [h](const std::vector<valueRange>& r) {
+         const valueRange size = absoluteRange(r[1]);
+         return valueRange{(1 - h) * r[0].low + h * size.low, (1 - h) * r[0].high + h * size.high};
+       },
+       d0.value + h * (std::fabs(diff.taken.value) - d0.value),
+       row.deviation,
+       realValues.deviation,
+       d0.agrees && diff.taken.agrees,
+       d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.taken.text) + " - " +
+           d0.text + ")",
+       ""},
+      cellAt(deviationColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell t =
+      judgeCell({timeoutColumn,
+                 {&e.taken, &d.taken},
+                 [](const std::vector<valueRange>& r) {
+                   return valueRange{r[0].low + 4 * r[1].low, r[0].high + 4 * r[1].high};
+                 },
+                 e.taken.value + 4.0L * d.taken.value,
+                 row.timeout,
+                 realValues.timeout,
+                 e.taken.agrees && d.taken.agrees,
+                 e.taken.text + " + 4 x " + d.taken.text,
+                 ""},
+                cellAt(timeoutColumn), decimalComma, coarsest, lineNumber, cellFaults);
+
+  return {std::move(cellFaults),
+          {s.taken, e.taken, d.taken, diff.taken, t.taken},
+          joined({diff.clause, e.clause, d.clause}) + "; ",
+          t,
+          row.timeout,
+          realValues.timeout,
+          number};
+}
+
+}  // namespace tableCheck

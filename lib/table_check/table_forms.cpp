@@ -1,0 +1,133 @@
+// The forms a table is read in: the line as rtt-table writes it (--exact, byte for byte) or
+// as a person or a spreadsheet writes it (blanks, commas or semicolons, decimal commas, units,
+// a header), each form said once in a note; blank lines hold nothing.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "cell_rule.h"
+#include "line_text.h"
+
+namespace tableCheck {
+namespace {
+
+constexpr const char* blanksReason =
+    "the cells are right, but rtt-table separates them with other blanks and tabs";
+
+// A value written half a unit from the exact one: a tie, which rtt-table rounds to even.
+bool isTie(const decimalCell& cell, float exactValue) {
+  const double scaled =
+      static_cast<double>(exactValue) * static_cast<double>(rttTables::powerOfTen(cell.decimals));
+  const double written = static_cast<double>(cell.digits) * (cell.negative ? -1.0 : 1.0);
+  return std::fabs(written - scaled) == 0.5;
+}
+
+}  // namespace
+
+lineVerdict tableChecker::take(std::string_view text, int64_t lineNumber) {
+  return given.compare == comparison::exact ? takeExactly(text, lineNumber)
+                                            : takeAsWritten(text, lineNumber);
+}
+
+// Says once what was read where a table is not in the usual form.
+void tableChecker::noteForm(std::string_view text, int64_t lineNumber, lineVerdict& verdict) {
+  const rttTables::rowCells row = rttTables::rowCellsOf(text);
+  std::vector<std::string> forms;
+  if (row.separatedBy == rttTables::separators::commas) {
+    forms.emplace_back("the cells are read as separated by commas");
+  }
+  if (row.separatedBy == rttTables::separators::semicolons) {
+    forms.emplace_back("the cells are read as separated by semicolons");
+  }
+  if (row.decimalComma) forms.emplace_back("a comma in a number is read as its decimal point");
+  if (!row.unit.empty()) {
+    forms.push_back("the unit " + std::string(row.unit) +
+                    " after the numbers is left out; the arithmetic is the same in any unit");
+  }
+  for (const std::string& form : forms) {
+    if (std::find(formsNoted.begin(), formsNoted.end(), form) != formsNoted.end()) continue;
+    formsNoted.push_back(form);
+    verdict.notes.push_back({lineNumber, form});
+  }
+}
+
+lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumber) {
+  const rttTables::rowCells row = rttTables::rowCellsOf(text);
+  const cells& found = row.cells;
+  decimalComma = row.decimalComma;
+  // A blank line, such as an editor leaves at the end, holds nothing to judge.
+  if (found.empty() || (found.size() == 1 && found[0].empty())) return {};
+  lineVerdict verdict{};
+  if (at != phase::ended) noteForm(text, lineNumber, verdict);
+  switch (at) {
+    case phase::beforeStart:
+      if (!headerSeen && rttTables::isHeader(found)) {
+        headerSeen = true;
+        return verdict;
+      }
+      return takeFirstLine(found, text, lineNumber, std::move(verdict));
+    case phase::rows: return takeSampleRow(found, lineNumber, std::move(verdict));
+    case phase::ended: break;
+  }
+  return takeAfterEnd(lineNumber, std::move(verdict));
+}
+
+lineVerdict tableChecker::takeExactly(std::string_view text, int64_t lineNumber) {
+  const auto index = static_cast<std::size_t>(lineNumber - 1);
+  if (index >= exactLines.size()) {
+    return {{},
+            {{lineNumber, "expected the end of the table, found " + traceCheck::quoted(text) +
+                              ": the table ends at row " + std::to_string(exact.lastRow)}},
+            true,
+            {}};
+  }
+  const std::string& expected = exactLines[index];
+  lineVerdict judged = takeAsWritten(text, lineNumber);
+  if (text == expected) return {judged.note, {}, false, {}};
+  const std::string reason = exactReason(text, expected, judged, index);
+  return {{},
+          {{lineNumber, "expected " + traceCheck::quoted(expected) + ", found " +
+                            traceCheck::quoted(text) + ": " + reason}},
+          true,
+          {}};
+}
+
+std::string tableChecker::exactReason(std::string_view text, std::string_view expected,
+                                      const lineVerdict& judged, std::size_t index) const {
+  if (!judged.faults.empty()) return judged.faults.front().message;
+  if (text.ends_with('\r') && text.substr(0, text.size() - 1) == expected) {
+    return "rtt-table ends its lines with a newline alone, without a CR";
+  }
+  const cells found = rttTables::cellsOf(text);
+  const cells due = rttTables::cellsOf(expected);
+  if (found.empty()) return "rtt-table writes no blank line";
+  if (index == 0 && found != due) return "rtt-table's header row comes first";
+  if (found.size() != due.size())
+    return "rtt-table writes " + std::to_string(due.size()) + " cells";
+  if (index == 0) return blanksReason;
+  // Line 2 is row 0, line 3 row 1, and so on.
+  const timeoutModel::row& row = exact.rows[index - 1];
+  const std::array<float, rttTables::cellsPerRow> values = {
+      0, row.sampleRTT, row.estimatedRTT, row.deviation, row.difference, row.timeout};
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    if (found[k] == due[k]) continue;
+    const std::string name(columnNames[k]);
+    const std::optional<decimalCell> written = rttTables::decimalOf(found[k]);
+    if (written && k != iterationColumn && written->decimals != tableDecimals) {
+      return name + ": rtt-table writes four decimals, " + std::string(due[k]);
+    }
+    if (written && k != iterationColumn && isTie(*written, values[k])) {
+      return name + ": " + std::string(found[k]) + " rounds the tie " +
+             timeoutModel::fixedText(values[k], tableDecimals + 1) +
+             " away from the even digit; rtt-table's ties go to the even digit, " +
+             std::string(due[k]);
+    }
+    return name + ": rtt-table writes " + std::string(due[k]);
+  }
+  return blanksReason;
+}
+
+}  // namespace tableCheck
