@@ -24,6 +24,11 @@ constexpr long double unitMargin = 1e-9L;
 // the ranges of its inputs, and the two exact values.
 constexpr std::size_t mostRanges = 8;
 
+// A program in float computes each step to within a few roundings of the exact arithmetic from
+// the values it holds: this share of a value's size covers them, so that what such a program
+// carries stays within what its inputs allow.
+constexpr long double programPrecision = 1.0L / (1 << 20);
+
 // The formula's value from decimal cells is an exact decimal, which long double may hold a hair
 // on either side; a tie is shown rounded half away from zero, as a person rounds it.
 constexpr long double tieNudge = 1e-17L;
@@ -100,6 +105,146 @@ std::size_t nearestDue(const std::vector<std::pair<long double, std::string>>& d
 
 }  // namespace
 
+namespace {
+
+// value rounded half away from zero, or cut, to decimals; a value a hair from a decimal of its
+// own (an exact decimal that long double holds inexactly) is that decimal.
+long double toDecimals(long double value, int decimals, bool cut) {
+  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
+  const long double scaled = value * scale;
+  const long double nearest = std::round(scaled);
+  if (std::fabs(scaled - nearest) < unitMargin) return nearest / scale;
+  return (cut ? std::trunc(scaled) : nearest) / scale;
+}
+
+}  // namespace
+
+valueRange writtenStep(const valueRange& range, int decimals) {
+  valueRange step = range;
+  for (const long double end : {range.low, range.high}) {
+    for (const bool cut : {false, true}) {
+      const long double written = toDecimals(end, decimals, cut);
+      step = {std::min(step.low, written), std::max(step.high, written)};
+    }
+  }
+  return step;
+}
+
+namespace {
+
+// The part of range that also lies in limit; a range that only touches it shrinks to the point
+// where they meet.
+valueRange within(const valueRange& range, const valueRange& limit) {
+  const long double low = std::max(range.low, limit.low);
+  const long double high = std::min(range.high, limit.high);
+  return low <= high ? valueRange{low, high} : valueRange{high, low};
+}
+
+// The ranges as few as they can be: sorted, each that overlaps the next merged with it, and the
+// nearest merged while there are more than mostRanges.
+std::vector<valueRange> merged(std::vector<valueRange> ranges, long double slack) {
+  std::sort(ranges.begin(), ranges.end(),
+            [](const valueRange& a, const valueRange& b) { return a.low < b.low; });
+  std::vector<valueRange> kept;
+  for (const valueRange& range : ranges) {
+    if (!kept.empty() && range.low <= kept.back().high + slack) {
+      kept.back().high = std::max(kept.back().high, range.high);
+    } else {
+      kept.push_back(range);
+    }
+  }
+  while (kept.size() > mostRanges) {
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i + 1 < kept.size(); ++i) {
+      if (kept[i + 1].low - kept[i].high < kept[nearest + 1].low - kept[nearest].high) nearest = i;
+    }
+    kept[nearest].high = kept[nearest + 1].high;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(nearest) + 1);
+  }
+  return kept;
+}
+
+// What a cell written right may have carried to the cells computed from it. A given value is
+// the value given, however it is written (and the float a program holds for it). A computed
+// value is what rounds or cuts to it as written, narrowed to what its own inputs allow, or the
+// value as written; a value within half a unit of an exact one may be that exact value.
+std::vector<valueRange> rightRanges(const cellRule& rule, const std::vector<valueRange>& computed,
+                                    long double value, int decimals, bool agrees) {
+  const valueRange exactPoint{rule.exactValue, rule.exactValue};
+  if (rule.inputs.empty()) return {{rule.formulaValue, rule.formulaValue}, exactPoint};
+  const long double slack = unitOf(decimals) * unitMargin;
+  const valueRange range = writtenRange(value, decimals);
+  std::vector<valueRange> ranges = {{value, value}};
+  for (const valueRange& each : computed) {
+    const valueRange carried = {each.low - std::fabs(each.low) * programPrecision,
+                                each.high + std::fabs(each.high) * programPrecision};
+    if (overlaps(carried, range, slack)) ranges.push_back(within(carried, range));
+  }
+  if (agrees) {
+    const auto real = static_cast<long double>(rule.realValue);
+    ranges.push_back(exactPoint);
+    ranges.push_back({real, real});
+  }
+  return merged(std::move(ranges), slack);
+}
+
+// What a wrong cell hands on: the cell as written, with what rounds or cuts to it, and each
+// value it was due, as a slip copied into the table but not carried on in the working.
+std::vector<valueRange> wrongRanges(const cellRule& rule, const std::vector<valueRange>& computed,
+                                    std::optional<long double> value, int decimals) {
+  std::vector<valueRange> ranges;
+  if (value) ranges.push_back(writtenRange(*value, decimals));
+  for (const valueRange& each : computed) {
+    if (ranges.size() < mostRanges - 2) ranges.push_back(each);
+  }
+  ranges.push_back({rule.exactValue, rule.exactValue});
+  ranges.push_back(
+      {static_cast<long double>(rule.realValue), static_cast<long double>(rule.realValue)});
+  return ranges;
+}
+
+// The shortest text of a given value: 7.32 for 7.3200.
+std::string givenText(long double value) {
+  for (int decimals = 0; decimals < rttTables::mostDecimals; ++decimals) {
+    const std::string text = roundedText(value, decimals);
+    const std::optional<decimalCell> cell = rttTables::decimalOf(text);
+    if (cell && rttTables::valueOf(*cell) == value) return text;
+  }
+  return roundedText(value, rttTables::mostDecimals);
+}
+
+// What is due, said once: "expected 3.6250", or "expected 10.7861 to 10.7863" when the cells as
+// written give one value and the exact arithmetic another; with the working that gives them.
+struct dueWords {
+  std::string expected;
+  std::string working;
+};
+
+dueWords dueWordsOf(const cellRule& rule, const judgedCell& judged, int decimals) {
+  const std::string name(columnNames[rule.place]);
+  if (!rule.source.empty()) return {judged.due, rule.source};
+  if (!rule.inputsAgree) return {judged.due, judged.clause};
+  const std::string exactText = timeoutModel::fixedText(rule.exactValue, decimals);
+  const std::array<std::pair<long double, std::string>, 3> dues = {
+      {{rule.formulaValue, judged.formulaText},
+       {static_cast<long double>(rule.exactValue), exactText},
+       {static_cast<long double>(rule.realValue), doubleText(rule.realValue, decimals)}}};
+  const auto shownValue = [](const std::string& text) {
+    const std::optional<decimalCell> cell = rttTables::decimalOf(text);
+    return cell ? rttTables::valueOf(*cell) : 0.0L;
+  };
+  const auto [low, high] = std::minmax_element(
+      dues.begin(), dues.end(),
+      [&](const auto& a, const auto& b) { return shownValue(a.second) < shownValue(b.second); });
+  const std::string expected =
+      low->second == high->second ? low->second : low->second + " to " + high->second;
+  if (exactText == judged.formulaText) return {expected, judged.clause};
+  return {expected, name + " = " + rule.working + " = " + judged.formulaText +
+                        " from the cells as written, " + exactText + " in rtt-table's arithmetic"};
+}
+
+}  // namespace
+
 // Judges a cell by the rule: right when some careful working gives it from the ranges its
 // inputs may have taken, rounded or cut to its decimals, or when it lies within half a unit of
 // its last decimal of rtt-table's value or of the real-number one.
@@ -135,7 +280,7 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
   std::vector<valueRange> computed;
   std::vector<valueRange> chosen;
   eachChoice(rule.inputs, chosen, [&](const std::vector<valueRange>& ranges) {
-    computed.push_back(rule.formula(ranges));
+    computed.push_back(rule.formula(ranges, decimals));
   });
   bool right = false;
   bool agrees = rule.inputsAgree;
@@ -146,16 +291,19 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
     right = agrees;
     for (const valueRange& each : computed) right = right || overlaps(each, range, slack);
   }
-  const std::string why = rule.source.empty() ? judged.clause : rule.source;
   if (!written) {
+    const dueWords words = dueWordsOf(rule, judged, decimals);
     faults.push_back({line,
-                      name + ": expected " + judged.due + ", found " + traceCheck::quoted(cell) +
-                          ", " + rttTables::whyNotANumber(cell, decimalComma) + ": " + why,
+                      name + ": expected " + words.expected + ", found " +
+                          traceCheck::quoted(cell) + ", " +
+                          rttTables::whyNotANumber(cell, decimalComma) + ": " + words.working,
                       static_cast<int>(rule.place)});
   } else if (!right) {
-    faults.push_back(
-        {line, name + ": expected " + judged.due + ", found " + std::string(cell) + ": " + why,
-         static_cast<int>(rule.place)});
+    const dueWords words = dueWordsOf(rule, judged, decimals);
+    faults.push_back({line,
+                      name + ": expected " + words.expected + ", found " + std::string(cell) +
+                          ": " + words.working,
+                      static_cast<int>(rule.place)});
   }
 
   takenValue& taken = judged.taken;
@@ -163,24 +311,14 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
   taken.agrees = agrees;
   taken.right = right;
   taken.decimals = decimals;
-  if (value) {
-    taken.value = *value;
-    taken.text = std::string(cell);
-    taken.ranges.push_back(writtenRange(*value, decimals));
-  } else {
-    taken.value = judged.dueValue;
-    taken.text = judged.due;
+  taken.value = value ? *value : judged.dueValue;
+  taken.text = value ? std::string(cell) : judged.due;
+  if (right && rule.inputs.empty() && *value != rule.formulaValue) {
+    taken.value = rule.formulaValue;
+    taken.text = givenText(rule.formulaValue);
   }
-  if (!right) {
-    // A slip copied into the table but not carried on in the working: the cells computed from
-    // it may have taken any value it was due.
-    for (const valueRange& each : computed) {
-      if (taken.ranges.size() < mostRanges - 2) taken.ranges.push_back(each);
-    }
-    taken.ranges.push_back({rule.exactValue, rule.exactValue});
-    taken.ranges.push_back(
-        {static_cast<long double>(rule.realValue), static_cast<long double>(rule.realValue)});
-  }
+  taken.ranges = right ? rightRanges(rule, computed, *value, decimals, agrees)
+                       : wrongRanges(rule, computed, value, decimals);
   return judged;
 }
 
@@ -188,7 +326,9 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
 cellRule givenRule(column place, long double given, float exactValue, std::string source) {
   return {place,
           {},
-          [given](const std::vector<valueRange>&) { return valueRange{given, given}; },
+          [given](const std::vector<valueRange>&, int) {
+            return valueRange{given, given};
+          },
           given,
           exactValue,
           static_cast<double>(given),
@@ -240,57 +380,6 @@ std::vector<realRow> realTable(const settings& given) {
   return rows;
 }
 
-namespace {
-
-// The values with decimals that are right for an exact pair: within half a unit of either.
-std::vector<long double> rightValues(exactPair exactValue, int decimals) {
-  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
-  const auto centre =
-      static_cast<int64_t>(std::llround(static_cast<long double>(exactValue.single) * scale));
-  std::vector<long double> values;
-  for (int64_t units = centre - 2; units <= centre + 2; ++units) {
-    const long double value = static_cast<long double>(units) / scale;
-    if (withinHalfUnit(value, exactValue.single, decimals) ||
-        withinHalfUnit(value, exactValue.real, decimals)) {
-      values.push_back(value);
-    }
-  }
-  return values;
-}
-
-}  // namespace
-
-unitRange acceptedTimeouts(exactPair estimate, exactPair deviation, exactPair timeout,
-                           int decimals) {
-  const long double unit = unitOf(decimals);
-  const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
-  std::vector<valueRange> sums;
-  for (const long double e : rightValues(estimate, decimals)) {
-    for (const long double d : rightValues(deviation, decimals)) {
-      const valueRange eRange = writtenRange(e, decimals);
-      const valueRange dRange = writtenRange(d, decimals);
-      sums.push_back({eRange.low + 4 * dRange.low, eRange.high + 4 * dRange.high});
-    }
-  }
-  const auto centre =
-      static_cast<int64_t>(std::llround(static_cast<long double>(timeout.single) * scale));
-  // Far wider than the ranges of right cells: a few units either way.
-  constexpr int64_t reach = 50;
-  unitRange accepted{0, -1};
-  for (int64_t units = centre - reach; units <= centre + reach; ++units) {
-    const long double value = static_cast<long double>(units) / scale;
-    bool right = withinHalfUnit(value, timeout.single, decimals) ||
-                 withinHalfUnit(value, timeout.real, decimals);
-    for (const valueRange& sum : sums) {
-      right = right || overlaps(sum, writtenRange(value, decimals), unit * unitMargin);
-    }
-    if (!right) continue;
-    if (accepted.lowest > accepted.highest) accepted.lowest = units;
-    accepted.highest = units;
-  }
-  return accepted;
-}
-
 judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const takenRow& from,
                                  int64_t lineNumber) const {
   const bool complete = found.size() == rttTables::cellsPerRow;
@@ -320,7 +409,7 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
   const judgedCell diff =
       judgeCell({differenceColumn,
                  {&s.taken, &e0},
-                 [](const std::vector<valueRange>& r) {
+                 [](const std::vector<valueRange>& r, int) {
                    return valueRange{r[0].low - r[1].high, r[0].high - r[1].low};
                  },
                  s.taken.value - e0.value,
@@ -333,8 +422,10 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
   const judgedCell e =
       judgeCell({estimateColumn,
                  {&e0, &diff.taken},
-                 [g](const std::vector<valueRange>& r) {
-                   return valueRange{r[0].low + g * r[1].low, r[0].high + g * r[1].high};
+                 // EstimatedRTT = EstimatedRTT(above) + g x Difference, the step written down
+                 [g](const std::vector<valueRange>& r, int decimals) {
+                   const valueRange step = writtenStep({g * r[1].low, g * r[1].high}, decimals);
+                   return valueRange{r[0].low + step.low, r[0].high + step.high};
                  },
                  e0.value + g * diff.taken.value,
                  row.estimatedRTT,
@@ -343,25 +434,30 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
                  e0.text + " + " + given.gainText + " x " + diff.taken.text,
                  ""},
                 cellAt(estimateColumn), decimalComma, coarsest, lineNumber, cellFaults);
-  const judgedCell d = judgeCell(
-      {deviationColumn,
-       {&d0, &diff.taken},
-       [h](const std::vector<valueRange>& r) {
-         const valueRange size = absoluteRange(r[1]);
-         return valueRange{(1 - h) * r[0].low + h * size.low, (1 - h) * r[0].high + h * size.high};
-       },
-       d0.value + h * (std::fabs(diff.taken.value) - d0.value),
-       row.deviation,
-       realValues.deviation,
-       d0.agrees && diff.taken.agrees,
-       d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.taken.text) + " - " +
-           d0.text + ")",
-       ""},
-      cellAt(deviationColumn), decimalComma, coarsest, lineNumber, cellFaults);
+  const judgedCell d =
+      judgeCell({deviationColumn,
+                 {&d0, &diff.taken},
+                 // Deviation = Deviation(above) + h x (|Difference| - Deviation(above)), the step
+                 // written down
+                 [h](const std::vector<valueRange>& r, int decimals) {
+                   const valueRange size = absoluteRange(r[1]);
+                   const long double lowStep = h * (size.low - r[0].low);
+                   const long double highStep = h * (size.high - r[0].high);
+                   return valueRange{r[0].low + writtenStep({lowStep, lowStep}, decimals).low,
+                                     r[0].high + writtenStep({highStep, highStep}, decimals).high};
+                 },
+                 d0.value + h * (std::fabs(diff.taken.value) - d0.value),
+                 row.deviation,
+                 realValues.deviation,
+                 d0.agrees && diff.taken.agrees,
+                 d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.taken.text) +
+                     " - " + d0.text + ")",
+                 ""},
+                cellAt(deviationColumn), decimalComma, coarsest, lineNumber, cellFaults);
   const judgedCell t =
       judgeCell({timeoutColumn,
                  {&e.taken, &d.taken},
-                 [](const std::vector<valueRange>& r) {
+                 [](const std::vector<valueRange>& r, int) {
                    return valueRange{r[0].low + 4 * r[1].low, r[0].high + 4 * r[1].high};
                  },
                  e.taken.value + 4.0L * d.taken.value,

@@ -48,8 +48,13 @@ valueRange writtenRange(long double value, int decimals);
 
 bool withinHalfUnit(long double written, long double exactValue, int decimals);
 
-// A formula over ranges: the range of its value when each input lies anywhere in its range.
-using rangeFormula = std::function<valueRange(const std::vector<valueRange>&)>;
+// A formula over ranges: the range of its value when each input lies anywhere in its range and
+// each step a person writes down on the way is rounded or cut to the cell's decimals.
+using rangeFormula = std::function<valueRange(const std::vector<valueRange>&, int decimals)>;
+
+// The values a person may write for a step whose exact value lies in range: any of them, or
+// an end rounded or cut to decimals.
+valueRange writtenStep(const valueRange& range, int decimals);
 
 // What a cell is judged against.
 struct cellRule {

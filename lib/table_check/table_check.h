@@ -105,17 +105,11 @@ struct unitRange {
   int64_t highest;
 };
 
-// A row's exact values: rtt-table's (float) and the real-number one (double).
-struct exactPair {
-  float single;
-  double real;
-};
-
-// The Timeouts that the rule takes, written with decimals, in a row whose EstimatedRTT and
-// Deviation are written right with those decimals (any value within half a unit of an exact
-// one: both ways of a tie), in units of the last decimal. The quizzes accept the same.
-unitRange acceptedTimeouts(exactPair estimate, exactPair deviation, exactPair timeout,
-                           int decimals);
+// The Timeouts with four decimals that the check takes in each row of the exact table of given,
+// from row 1, in units of the fourth decimal: the rows above as rtt-table writes them, and the
+// row's EstimatedRTT and Deviation as rtt-table writes them or, where the real-number value is
+// a tie, rounded the other way; rtt-table's own Timeout always. The quizzes accept the same.
+std::vector<unitRange> acceptedTimeouts(const settings& given);
 
 struct judgedRow;
 

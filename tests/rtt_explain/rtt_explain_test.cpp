@@ -579,8 +579,9 @@ TEST(Structure, EndIsJudgedFromTheTimeoutAsWritten) {
   const harness::runResult early = explain("P3A.txt", withLineCell(p3a, 19, 5, "3.9000"));
   EXPECT_EQ(early.exitStatus, 1);
   EXPECT_EQ(early.err,
-            "rtt-explain: P3A.txt:20: Timeout: expected 4.2413, found 3.9000: Timeout = 1.2712 + "
-            "4 x 0.7425 = 4.2412 (rtt-table: 4.2413)\n");
+            "rtt-explain: P3A.txt:20: Timeout: expected 4.2412 to 4.2413, found 3.9000: Timeout "
+            "= 1.2712 + 4 x 0.7425 = 4.2412 from the cells as written, 4.2413 in rtt-table's "
+            "arithmetic\n");
   const std::vector<std::string> rows = {"--rows", "3"};
   const harness::runResult three = explain("P3A.txt", realLines("P3A.txt", 0, 5), rows);
   EXPECT_EQ(three.err, "");
@@ -620,19 +621,21 @@ TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
 
 // A cell is judged at the precision it is written in, but never coarser than two decimals:
 // 3.6 and 3.7 are read as 3.60 and 3.70, which 3.625 neither rounds nor cuts to. To five
-// decimals, any value that the four-decimal cells above give is right, and 3.62520 is not.
+// decimals, only what 4.0 + 0.125 x (1.0 - 4.0) gives is right: the start values and the
+// sample are given, so 3.62503 is as wrong as 3.62520.
 TEST(AsWritten, JudgesACellAtItsPrecision) {
   const std::string p3a = realTable("P3A.txt");
-  for (const char* right : {"3.62", "3.63", "3.62500", "3.62503", "3.625000000000"}) {
+  for (const char* right : {"3.62", "3.63", "3.62500", "3.625000000000"}) {
     EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, right)).exitStatus, 0) << right;
   }
-  for (const char* wrong : {"3.6", "3.7", "3.64", "3.62520"}) {
+  for (const char* wrong : {"3.6", "3.7", "3.64", "3.62503", "3.62520"}) {
     EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, wrong)).exitStatus, 1) << wrong;
   }
   const harness::runResult wrong = explain("P3A.txt", withLineCell(p3a, 2, 2, "3.8"));
   EXPECT_EQ(wrong.err,
-            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62, found 3.8: "
-            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.63 (rtt-table: 3.62)\n");
+            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62 to 3.63, found 3.8: "
+            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.63 from the cells as written, 3.62 in "
+            "rtt-table's arithmetic\n");
   const harness::runResult coarse =
       explain("P3A.txt", withLineCell(p3a, 2, 2, "3.6"), {"--decimals", "1"});
   EXPECT_EQ(coarse.err, "");
