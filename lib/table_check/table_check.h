@@ -141,10 +141,12 @@ class tableChecker {
   judgedRow judgeRow(const std::vector<std::string_view>& found, int64_t number,
                      const takenRow& from, int64_t lineNumber) const;
   lineVerdict takeAfterEnd(int64_t lineNumber, lineVerdict verdict);
+  lineVerdict takeHeader(int64_t lineNumber, lineVerdict verdict);
   void noteForm(std::string_view text, int64_t lineNumber, lineVerdict& verdict);
   std::string endNote(const takenValue& timeout, const std::string& due,
                       const std::string& formulaText, long double dueValue, float exactTimeout,
                       double realTimeout);
+  std::string decidingText(const std::string& text, long double value) const;
   std::string exactReason(std::string_view text, std::string_view expected,
                           const lineVerdict& judged, std::size_t index) const;
 
@@ -160,6 +162,9 @@ class tableChecker {
   bool decimalComma;    // the cells of the line under way
   takenRow above;       // the last row taken
   bool afterEndReported;
+  bool everyTimeoutWrong;     // no row so far has its Timeout right
+  std::string endingTimeout;  // the last row's Timeout as the end is judged by it
+  int64_t notesFrom;          // the line where notes after the rows begin, or 0
   std::vector<std::string> formsNoted;
 };
 

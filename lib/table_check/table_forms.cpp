@@ -9,10 +9,15 @@
 #include <utility>
 
 #include "cell_rule.h"
+#include "line_form.h"
 #include "line_text.h"
 
 namespace tableCheck {
 namespace {
+
+constexpr const char* byteOrderMarkNote =
+    "the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there; with --exact it "
+    "is a difference";
 
 constexpr const char* blanksReason =
     "the cells are right, but rtt-table separates them with other blanks and tabs";
@@ -23,6 +28,15 @@ bool isTie(const decimalCell& cell, float exactValue) {
       static_cast<double>(exactValue) * static_cast<double>(rttTables::powerOfTen(cell.decimals));
   const double written = static_cast<double>(cell.digits) * (cell.negative ? -1.0 : 1.0);
   return std::fabs(written - scaled) == 0.5;
+}
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A line of words, such as a note after the table: it begins with a word of two letters or
+// more ("Notes:", "Total"), where a row begins with its number.
+bool isWordsLine(const cells& found) {
+  const std::string_view first = found.front();
+  return first.size() >= 2 && isLetter(first[0]) && isLetter(first[1]);
 }
 
 }  // namespace
@@ -55,24 +69,45 @@ void tableChecker::noteForm(std::string_view text, int64_t lineNumber, lineVerdi
 }
 
 lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumber) {
+  lineVerdict verdict{};
+  if (lineNumber == 1 && text.starts_with(lines::byteOrderMark)) {
+    text = lines::withoutByteOrderMark(text);
+    verdict.notes.push_back({lineNumber, byteOrderMarkNote});
+  }
   const rttTables::rowCells row = rttTables::rowCellsOf(text);
   const cells& found = row.cells;
   decimalComma = row.decimalComma;
   // A blank line, such as an editor leaves at the end, holds nothing to judge.
-  if (found.empty() || (found.size() == 1 && found[0].empty())) return {};
-  lineVerdict verdict{};
+  if (found.empty() || (found.size() == 1 && found[0].empty())) return verdict;
+  // Lines of words after the rows ("Notes: ...", "Total: ...") are notes, and so is every
+  // line after them.
+  if (notesFrom > 0) return verdict;
+  if (at != phase::beforeStart && isWordsLine(found)) {
+    notesFrom = lineNumber;
+    verdict.notes.push_back({lineNumber, "the lines from here on are read as notes after the "
+                                         "table, not as rows"});
+    return verdict;
+  }
   if (at != phase::ended) noteForm(text, lineNumber, verdict);
   switch (at) {
     case phase::beforeStart:
-      if (!headerSeen && rttTables::isHeader(found)) {
-        headerSeen = true;
-        return verdict;
-      }
+      if (rttTables::isHeader(found)) return takeHeader(lineNumber, std::move(verdict));
       return takeFirstLine(found, text, lineNumber, std::move(verdict));
     case phase::rows: return takeSampleRow(found, lineNumber, std::move(verdict));
     case phase::ended: break;
   }
   return takeAfterEnd(lineNumber, std::move(verdict));
+}
+
+// A line of words before row 0: the header, and any line above it a title ("Table P3B").
+lineVerdict tableChecker::takeHeader(int64_t lineNumber, lineVerdict verdict) {
+  if (headerSeen) {
+    verdict.notes.push_back(
+        {lineNumber, "the line of words above this one is read as a title, this one as the "
+                     "header"});
+  }
+  headerSeen = true;
+  return verdict;
 }
 
 lineVerdict tableChecker::takeExactly(std::string_view text, int64_t lineNumber) {

@@ -71,7 +71,9 @@ tableChecker::tableChecker(settings given)
       numberShift(0),
       decimalComma(false),
       above{},
-      afterEndReported(false) {
+      afterEndReported(false),
+      everyTimeoutWrong(true),
+      notesFrom(0) {
   exactLines.push_back(timeoutModel::headerLine());
   exactLines.push_back(timeoutModel::startRowLine(exact.rows[0]));
   for (int64_t i = 1; i <= exact.lastRow; ++i) {
@@ -90,14 +92,17 @@ lineVerdict tableChecker::takeAfterEnd(int64_t lineNumber, lineVerdict verdict) 
   }
   if (afterEndReported) return verdict;
   afterEndReported = true;
-  std::string why;
-  if (given.model.rows > 0) {
-    why = "a table of " + std::to_string(given.model.rows) + " rows";
-  } else if (above.timeout.written && above.timeout.right) {
-    why = "its Timeout " + above.timeout.text + " is not above " + given.thresholdText;
-  } else {
-    why = "its Timeout is due as " + above.timeout.text + ", not above " + given.thresholdText;
+  if (given.model.rows == 0 && everyTimeoutWrong) {
+    // The table goes on by its own Timeouts, which are wrong in every row and so reported.
+    verdict.notes.push_back({lineNumber, "the rows after row " + std::to_string(iteration) +
+                                             " follow from Timeouts that are wrong in every "
+                                             "row: the same mistake, not another"});
+    return verdict;
   }
+  const std::string why = given.model.rows > 0
+                              ? "a table of " + std::to_string(given.model.rows) + " rows"
+                              : "its Timeout " + endingTimeout + " is not above " +
+                                    given.thresholdText;
   verdict.faults.push_back({lineNumber, "a row after row " + std::to_string(iteration) +
                                             ", which ends the table: " + why});
   return verdict;
@@ -235,6 +240,7 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
   }
   iteration = chosen.number;
   above = chosen.taken;
+  everyTimeoutWrong = everyTimeoutWrong && !chosen.taken.timeout.right;
   verdict.note = chosen.clauses + chosen.timeout.clause +
                  endNote(chosen.taken.timeout, chosen.timeout.due, chosen.timeout.formulaText,
                          chosen.timeout.dueValue, chosen.exactTimeout, chosen.realTimeout);
@@ -261,7 +267,13 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
     return shown + place + (iteration >= given.model.rows ? ends() : "one more row");
   }
   const bool floatAbove = exactTimeout > given.model.threshold;
-  const long double judged = timeout.written && timeout.right ? timeout.value : dueValue;
+  const bool asWritten = timeout.written && timeout.right;
+  const long double judged = asWritten ? timeout.value : dueValue;
+  endingTimeout = decidingText(asWritten ? timeout.text : due, judged);
+  if (!asWritten) {
+    endingTimeout = "is due as " + endingTimeout +
+                    (timeout.written ? " (written " + timeout.text + ")" : "") + ", which";
+  }
   const bool above = judged > given.threshold;
   if (given.compare == comparison::exact) {
     // The table ends where rtt-table's arithmetic ends it, also where its Timeout prints as
@@ -298,8 +310,17 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
   return shown + " > " + given.thresholdText + ", one more row";
 }
 
+// The Timeout that decides where the table ends, as the notes and messages name it: with the
+// digits that show on which side of the threshold it lies (4.0000024, not 4.0000, above 4.0).
+std::string tableChecker::decidingText(const std::string& text, long double value) const {
+  const std::optional<decimalCell> cell = rttTables::decimalOf(text, decimalComma);
+  const bool shownAbove = cell && rttTables::valueOf(*cell) > given.threshold;
+  const bool above = value > given.threshold;
+  return shownAbove == above ? text : doubleText(static_cast<double>(value), 7);
+}
+
 std::vector<fault> tableChecker::finish(int64_t lines) {
-  const int64_t next = lines + 1;
+  const int64_t next = notesFrom > 0 ? notesFrom : lines + 1;
   if (given.compare == comparison::exact && lines < static_cast<int64_t>(exactLines.size()) &&
       at != phase::beforeStart) {
     return {{next, "expected " + traceCheck::quoted(exactLines[static_cast<std::size_t>(lines)]) +
@@ -320,12 +341,11 @@ std::vector<fault> tableChecker::finish(int64_t lines) {
                            std::to_string(given.model.rows) + " is due"}};
       }
       if (iteration == 0) return {{next, "the table stops at row 0; row 1 is due"}};
-      const takenValue& timeout = above.timeout;
-      const std::string whose = timeout.written && timeout.right
-                                    ? "whose Timeout " + timeout.text + " is above "
-                                    : "whose Timeout is due as " + timeout.text + ", above ";
-      return {{next, "the table stops at row " + std::to_string(iteration) + ", " + whose +
-                         given.thresholdText + "; " + due + " is due"}};
+      // A table that stops by its own Timeouts, wrong in every row: the same mistake.
+      if (everyTimeoutWrong) return {};
+      return {{next, "the table stops at row " + std::to_string(iteration) + ", whose Timeout " +
+                         endingTimeout + " is above " + given.thresholdText + "; " + due +
+                         " is due"}};
     }
     case phase::ended: break;
   }

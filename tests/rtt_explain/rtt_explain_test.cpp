@@ -1295,10 +1295,9 @@ std::vector<markingCase> markingCases() {
   bothGains.merge(everyRow(swapped, "Deviation"));
   add("GainsSwapped", tableText(swapped), bothGains, quarter.options());
   const workedTable twice = work(p3a, byHandFour, method::twoDeviations);
-  std::set<place> timeouts = everyRow(twice, "Timeout");
-  // The table stops where its own Timeouts fall, before the due ones do.
-  timeouts.insert({lineOfRow(static_cast<int>(twice.size())), "row"});
-  add("TimeoutWithTwoDeviations", tableText(twice), timeouts);
+  // The table stops where its own Timeouts fall, before the due ones do: the same mistake,
+  // flagged in every row and not once more for the end.
+  add("TimeoutWithTwoDeviations", tableText(twice), everyRow(twice, "Timeout"));
 
   const workedTable right = work(p3a, byHandFour);
   const auto without = [&](std::size_t row) {
