@@ -24,10 +24,12 @@ constexpr long double unitMargin = 1e-9L;
 // the ranges of its inputs, and the two exact values.
 constexpr std::size_t mostRanges = 8;
 
-// A program in float computes each step to within a few roundings of the exact arithmetic from
-// the values it holds: this share of a value's size covers them, so that what such a program
-// carries stays within what its inputs allow.
-constexpr long double programPrecision = 1.0L / (1 << 20);
+// A program computes each step to within a few roundings of the exact arithmetic from the
+// values it holds: these shares of a value's size cover them, in float for what such a program
+// carries (so that it stays within what its inputs allow) and in double for what a cell of a
+// program printing all its digits may be (3.2968750000000004).
+constexpr long double floatPrecision = 1.0L / (1 << 20);
+constexpr long double doublePrecision = 1.0L / (1LL << 48);
 
 // The formula's value from decimal cells is an exact decimal, which long double may hold a hair
 // on either side; a tie is shown rounded half away from zero, as a person rounds it.
@@ -132,6 +134,11 @@ valueRange writtenStep(const valueRange& range, int decimals) {
 
 namespace {
 
+// range with share of its ends' size added on either side.
+valueRange widened(const valueRange& range, long double share) {
+  return {range.low - std::fabs(range.low) * share, range.high + std::fabs(range.high) * share};
+}
+
 // The part of range that also lies in limit; a range that only touches it shrinks to the point
 // where they meet.
 valueRange within(const valueRange& range, const valueRange& limit) {
@@ -176,8 +183,7 @@ std::vector<valueRange> rightRanges(const cellRule& rule, const std::vector<valu
   const valueRange range = writtenRange(value, decimals);
   std::vector<valueRange> ranges = {{value, value}};
   for (const valueRange& each : computed) {
-    const valueRange carried = {each.low - std::fabs(each.low) * programPrecision,
-                                each.high + std::fabs(each.high) * programPrecision};
+    const valueRange carried = widened(each, floatPrecision);
     if (overlaps(carried, range, slack)) ranges.push_back(within(carried, range));
   }
   if (agrees) {
@@ -230,7 +236,7 @@ dueWords dueWordsOf(const cellRule& rule, const judgedCell& judged, int decimals
        {static_cast<long double>(rule.exactValue), exactText},
        {static_cast<long double>(rule.realValue), doubleText(rule.realValue, decimals)}}};
   const auto shownValue = [](const std::string& text) {
-    const std::optional<decimalCell> cell = rttTables::decimalOf(text);
+    const std::optional<decimalCell> cell = rttTables::tableCellOf(text);
     return cell ? rttTables::valueOf(*cell) : 0.0L;
   };
   const auto [low, high] = std::minmax_element(
@@ -251,7 +257,7 @@ dueWords dueWordsOf(const cellRule& rule, const judgedCell& judged, int decimals
 judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalComma, int coarsest,
                      int64_t line, std::vector<fault>& faults) {
   const std::string name(columnNames[rule.place]);
-  const std::optional<decimalCell> written = rttTables::decimalOf(cell, decimalComma);
+  const std::optional<decimalCell> written = rttTables::tableCellOf(cell, decimalComma);
   const int decimals = std::max(written ? written->decimals : tableDecimals, coarsest);
   const std::optional<long double> value =
       written ? std::optional<long double>(rttTables::valueOf(*written)) : std::nullopt;
@@ -280,7 +286,7 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
   std::vector<valueRange> computed;
   std::vector<valueRange> chosen;
   eachChoice(rule.inputs, chosen, [&](const std::vector<valueRange>& ranges) {
-    computed.push_back(rule.formula(ranges, decimals));
+    computed.push_back(widened(rule.formula(ranges, decimals), doublePrecision));
   });
   bool right = false;
   bool agrees = rule.inputsAgree;
@@ -296,7 +302,7 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
     faults.push_back({line,
                       name + ": expected " + words.expected + ", found " +
                           traceCheck::quoted(cell) + ", " +
-                          rttTables::whyNotANumber(cell, decimalComma) + ": " + words.working,
+                          rttTables::whyNotACell(cell, decimalComma) + ": " + words.working,
                       static_cast<int>(rule.place)});
   } else if (!right) {
     const dueWords words = dueWordsOf(rule, judged, decimals);

@@ -57,6 +57,9 @@ void tableChecker::noteForm(std::string_view text, int64_t lineNumber, lineVerdi
     forms.emplace_back("the cells are read as separated by semicolons");
   }
   if (row.decimalComma) forms.emplace_back("a comma in a number is read as its decimal point");
+  if (row.quoted) forms.emplace_back("the double quotes around the cells are left out");
+  if (row.plusSigns) forms.emplace_back("a plus sign before a number is left out");
+  if (row.emptyCells) forms.emplace_back("an empty cell is read as \"-\", no value");
   if (!row.unit.empty()) {
     forms.push_back("the unit " + std::string(row.unit) +
                     " after the numbers is left out; the arithmetic is the same in any unit");
@@ -84,8 +87,9 @@ lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumbe
   if (notesFrom > 0) return verdict;
   if (at != phase::beforeStart && isWordsLine(found)) {
     notesFrom = lineNumber;
-    verdict.notes.push_back({lineNumber, "the lines from here on are read as notes after the "
-                                         "table, not as rows"});
+    verdict.notes.push_back({lineNumber,
+                             "the lines from here on are read as notes after the "
+                             "table, not as rows"});
     return verdict;
   }
   if (at != phase::ended) noteForm(text, lineNumber, verdict);
@@ -102,9 +106,9 @@ lineVerdict tableChecker::takeAsWritten(std::string_view text, int64_t lineNumbe
 // A line of words before row 0: the header, and any line above it a title ("Table P3B").
 lineVerdict tableChecker::takeHeader(int64_t lineNumber, lineVerdict verdict) {
   if (headerSeen) {
-    verdict.notes.push_back(
-        {lineNumber, "the line of words above this one is read as a title, this one as the "
-                     "header"});
+    verdict.notes.push_back({lineNumber,
+                             "the line of words above this one is read as a title, this one as the "
+                             "header"});
   }
   headerSeen = true;
   return verdict;
@@ -150,7 +154,7 @@ std::string tableChecker::exactReason(std::string_view text, std::string_view ex
   for (std::size_t k = 0; k < found.size(); ++k) {
     if (found[k] == due[k]) continue;
     const std::string name(columnNames[k]);
-    const std::optional<decimalCell> written = rttTables::decimalOf(found[k]);
+    const std::optional<decimalCell> written = rttTables::tableCellOf(found[k]);
     if (written && k != iterationColumn && written->decimals != tableDecimals) {
       return name + ": rtt-table writes four decimals, " + std::string(due[k]);
     }

@@ -51,8 +51,8 @@ std::string startRowProblem(const cells& found, bool decimalComma) {
       return shown + ": row 0 has \"-\" there";
     }
     if ((k == estimateColumn || k == deviationColumn) &&
-        !rttTables::decimalOf(found[k], decimalComma)) {
-      return shown + ": " + rttTables::whyNotANumber(found[k], decimalComma);
+        !rttTables::tableCellOf(found[k], decimalComma)) {
+      return shown + ": " + rttTables::whyNotACell(found[k], decimalComma);
     }
   }
   return "it is not row 0";
@@ -99,10 +99,10 @@ lineVerdict tableChecker::takeAfterEnd(int64_t lineNumber, lineVerdict verdict) 
                                              "row: the same mistake, not another"});
     return verdict;
   }
-  const std::string why = given.model.rows > 0
-                              ? "a table of " + std::to_string(given.model.rows) + " rows"
-                              : "its Timeout " + endingTimeout + " is not above " +
-                                    given.thresholdText;
+  const std::string why =
+      given.model.rows > 0
+          ? "a table of " + std::to_string(given.model.rows) + " rows"
+          : "its Timeout " + endingTimeout + " is not above " + given.thresholdText;
   verdict.faults.push_back({lineNumber, "a row after row " + std::to_string(iteration) +
                                             ", which ends the table: " + why});
   return verdict;
@@ -120,7 +120,7 @@ lineVerdict tableChecker::takeFirstLine(const cells& found, std::string_view tex
     return takeStartRow(found, lineNumber, std::move(verdict));
   }
   const bool rowOne = found.size() == rttTables::cellsPerRow && found[0] == "1" &&
-                      rttTables::decimalOf(found[sampleColumn], decimalComma);
+                      rttTables::tableCellOf(found[sampleColumn], decimalComma);
   if (rowOne) {
     // A program that prints rows 1 to N: row 1 follows from the start values.
     const timeoutModel::row& start = exact.rows[0];
@@ -313,7 +313,7 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
 // The Timeout that decides where the table ends, as the notes and messages name it: with the
 // digits that show on which side of the threshold it lies (4.0000024, not 4.0000, above 4.0).
 std::string tableChecker::decidingText(const std::string& text, long double value) const {
-  const std::optional<decimalCell> cell = rttTables::decimalOf(text, decimalComma);
+  const std::optional<decimalCell> cell = rttTables::tableCellOf(text, decimalComma);
   const bool shownAbove = cell && rttTables::valueOf(*cell) > given.threshold;
   const bool above = value > given.threshold;
   return shownAbove == above ? text : doubleText(static_cast<double>(value), 7);

@@ -330,10 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
         corruptedCell{"LastTimeoutSign", "P3A.txt", 21, 5, "-3.9717",
                       "P3A.txt:21: Timeout: expected 3.9717, found -3.9717: "
                       "Timeout = 1.2373 + 4 x 0.6836 = 3.9717"},
-        corruptedCell{"MoreDecimalsThanRead", "P3A.txt", 4, 2, "3.2968750000000",
-                      "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3.2968750000000\", it "
-                      "has 13 decimals, more than the 12 that are read: EstimatedRTT = 3.6250 + "
-                      "0.125 x -2.6250 = 3.2969"},
+        corruptedCell{"MoreDigitsThanRead", "P3A.txt", 4, 2, "1234567890123456789.5",
+                      "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"1234567890123456789.5\", "
+                      "it has more than the 18 digits before the point that are read (19): "
+                      "EstimatedRTT = 3.6250 + 0.125 x -2.6250 = 3.2969"},
         corruptedCell{"NotANumber", "P3A.txt", 4, 2, "3,2969",
                       "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3,2969\", not a number: "
                       "EstimatedRTT = 3.6250 + 0.125 x -2.6250 = 3.2969"}),
@@ -625,7 +625,8 @@ TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
 // sample are given, so 3.62503 is as wrong as 3.62520.
 TEST(AsWritten, JudgesACellAtItsPrecision) {
   const std::string p3a = realTable("P3A.txt");
-  for (const char* right : {"3.62", "3.63", "3.62500", "3.625000000000"}) {
+  for (const char* right : {"3.62", "3.63", "3.62500", "3.625000000000", "3.62500000000000000",
+                            "3.6250000000000000000000"}) {
     EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, right)).exitStatus, 0) << right;
   }
   for (const char* wrong : {"3.6", "3.7", "3.64", "3.62503", "3.62520"}) {
