@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +166,7 @@ class tableChecker {
   bool everyTimeoutWrong;     // no row so far has its Timeout right
   std::string endingTimeout;  // the last row's Timeout as the end is judged by it
   int64_t notesFrom;          // the line where notes after the rows begin, or 0
+  std::optional<fault> differsBeforeStart;  // --exact: the first line that differs, before row 0
   std::vector<std::string> formsNoted;
 };
 

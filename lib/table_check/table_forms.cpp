@@ -114,7 +114,18 @@ lineVerdict tableChecker::takeHeader(int64_t lineNumber, lineVerdict verdict) {
   return verdict;
 }
 
+// A line that differs before row 0 is reported once row 0 shows that the file is a time-out
+// table; a file that shows none (random bytes, a trace, rtt-plot's picture) is trouble, as it
+// is compared as written.
 lineVerdict tableChecker::takeExactly(std::string_view text, int64_t lineNumber) {
+  lineVerdict judged = takeAsWritten(text, lineNumber);
+  const bool trouble = std::any_of(judged.faults.begin(), judged.faults.end(),
+                                   [](const fault& each) { return each.trouble; });
+  if (trouble) return {{}, std::move(judged.faults), true, {}};
+  if (differsBeforeStart) {
+    if (at == phase::beforeStart) return {};
+    return {{}, {*differsBeforeStart}, true, {}};
+  }
   const auto index = static_cast<std::size_t>(lineNumber - 1);
   if (index >= exactLines.size()) {
     return {{},
@@ -124,19 +135,25 @@ lineVerdict tableChecker::takeExactly(std::string_view text, int64_t lineNumber)
             {}};
   }
   const std::string& expected = exactLines[index];
-  lineVerdict judged = takeAsWritten(text, lineNumber);
   if (text == expected) return {judged.note, {}, false, {}};
   const std::string reason = exactReason(text, expected, judged, index);
-  return {{},
-          {{lineNumber, "expected " + traceCheck::quoted(expected) + ", found " +
-                            traceCheck::quoted(text) + ": " + reason}},
-          true,
-          {}};
+  const fault differs = {lineNumber, "expected " + traceCheck::quoted(expected) + ", found " +
+                                         traceCheck::quoted(text) + ": " + reason};
+  if (at == phase::beforeStart) {
+    differsBeforeStart = differs;
+    return {};
+  }
+  return {{}, {differs}, true, {}};
 }
 
 std::string tableChecker::exactReason(std::string_view text, std::string_view expected,
                                       const lineVerdict& judged, std::size_t index) const {
   if (!judged.faults.empty()) return judged.faults.front().message;
+  if (index == 0 && text.starts_with(lines::byteOrderMark) &&
+      lines::withoutByteOrderMark(text) == expected) {
+    return "the file begins with a UTF-8 byte-order mark, EF BB BF, which rtt-table does not "
+           "write";
+  }
   if (text.ends_with('\r') && text.substr(0, text.size() - 1) == expected) {
     return "rtt-table ends its lines with a newline alone, without a CR";
   }
