@@ -383,7 +383,7 @@ int explainTable(const invocation& given, const std::string& tableName) {
   }
   const std::vector<tableCheck::fault> atEnd =
       stopped ? std::vector<tableCheck::fault>{} : checker.finish(table.lineNumber);
-  if (page) page->end(atEnd);
+  if (page) page->end(atEnd, checker.readRows());
   verdictStatus = std::max(verdictStatus, report(atEnd));
   lines::closeInput(table);
   if (page) {

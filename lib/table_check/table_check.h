@@ -130,6 +130,11 @@ class tableChecker {
   // The last row taken, 0 before the rows.
   int64_t rowsTaken() const { return iteration; }
 
+  // The rows as the check read them, for a plot of the table as written: row 0 (the start
+  // values where the table has no row 0), then row 1, 2, ... in the order of their numbers, as
+  // long as each has every cell written as a number.
+  const std::vector<takenRow>& readRows() const { return rowsRead; }
+
  private:
   lineVerdict takeAsWritten(std::string_view text, int64_t lineNumber);
   lineVerdict takeExactly(std::string_view text, int64_t lineNumber);
@@ -147,6 +152,7 @@ class tableChecker {
   std::string endNote(const takenValue& timeout, const std::string& due,
                       const std::string& formulaText, long double dueValue, float exactTimeout,
                       double realTimeout);
+  void keepRead(const takenRow& row, int64_t number);
   std::string decidingText(const std::string& text, long double value) const;
   std::string exactReason(std::string_view text, std::string_view expected,
                           const lineVerdict& judged, std::size_t index) const;
@@ -163,11 +169,13 @@ class tableChecker {
   bool decimalComma;    // the cells of the line under way
   takenRow above;       // the last row taken
   bool afterEndReported;
-  bool everyTimeoutWrong;     // no row so far has its Timeout right
-  std::string endingTimeout;  // the last row's Timeout as the end is judged by it
-  int64_t notesFrom;          // the line where notes after the rows begin, or 0
+  bool everyTimeoutWrong;                   // no row so far has its Timeout right
+  std::string endingTimeout;                // the last row's Timeout as the end is judged by it
+  int64_t notesFrom;                        // the line where notes after the rows begin, or 0
   std::optional<fault> differsBeforeStart;  // --exact: the first line that differs, before row 0
   std::vector<std::string> formsNoted;
+  std::vector<takenRow> rowsRead;
+  bool rowsReadWhole;  // every row so far went into rowsRead
 };
 
 }  // namespace tableCheck

@@ -73,7 +73,8 @@ tableChecker::tableChecker(settings given)
       above{},
       afterEndReported(false),
       everyTimeoutWrong(true),
-      notesFrom(0) {
+      notesFrom(0),
+      rowsReadWhole(true) {
   exactLines.push_back(timeoutModel::headerLine());
   exactLines.push_back(timeoutModel::startRowLine(exact.rows[0]));
   for (int64_t i = 1; i <= exact.lastRow; ++i) {
@@ -137,6 +138,7 @@ lineVerdict tableChecker::takeFirstLine(const cells& found, std::string_view tex
     above = {};
     above.estimatedRTT = startValue(given.estimate, start.estimatedRTT);
     above.deviation = startValue(given.deviation, start.deviation);
+    rowsRead = {above};
     verdict.notes.push_back({lineNumber,
                              "the table has no row 0: row 1 is checked from the start "
                              "values, EstimatedRTT " +
@@ -168,6 +170,8 @@ lineVerdict tableChecker::takeStartRow(const cells& found, int64_t lineNumber,
   above = {};
   above.estimatedRTT = e.taken;
   above.deviation = d.taken;
+  rowsRead.clear();
+  keepRead(above, 0);
   verdict.note = e.clause + " and " + d.clause + " to start with";
   at = phase::rows;
   return verdict;
@@ -241,6 +245,7 @@ lineVerdict tableChecker::takeSampleRow(const cells& found, int64_t lineNumber,
   iteration = chosen.number;
   above = chosen.taken;
   everyTimeoutWrong = everyTimeoutWrong && !chosen.taken.timeout.right;
+  keepRead(chosen.taken, chosen.number);
   verdict.note = chosen.clauses + chosen.timeout.clause +
                  endNote(chosen.taken.timeout, chosen.timeout.due, chosen.timeout.formulaText,
                          chosen.timeout.dueValue, chosen.exactTimeout, chosen.realTimeout);
@@ -308,6 +313,17 @@ std::string tableChecker::endNote(const takenValue& timeout, const std::string& 
   }
   if (!above) return shown + ", not above " + given.thresholdText + ": " + ends();
   return shown + " > " + given.thresholdText + ", one more row";
+}
+
+// Keeps a row read for the plot while the rows so far are whole: the next by number, every
+// cell of it a number as written.
+void tableChecker::keepRead(const takenRow& row, int64_t number) {
+  const bool written = number == 0 ? row.estimatedRTT.written && row.deviation.written
+                                   : row.sampleRTT.written && row.estimatedRTT.written &&
+                                         row.deviation.written && row.difference.written &&
+                                         row.timeout.written;
+  rowsReadWhole = rowsReadWhole && written && number == static_cast<int64_t>(rowsRead.size());
+  if (rowsReadWhole) rowsRead.push_back(row);
 }
 
 // The Timeout that decides where the table ends, as the notes and messages name it: with the
