@@ -1,8 +1,9 @@
-// The cell rule of the table check, which its three sources share: a cell is right when some
+// The cell rule of the table check, which its sources share: a cell is right when some
 // careful working gives it from what its inputs may have taken, or when it is an exact value to
-// its last decimal. table_forms.cpp reads the lines, cell_rule.cpp judges the cells, and
-// table_rows.cpp matches the rows and judges the end. Only the check's own sources include
-// this header.
+// its last decimal. table_forms.cpp reads the lines, cell_rule.cpp judges a cell,
+// row_formulas.cpp holds the formulas of a row, table_rows.cpp matches the rows and judges the
+// end, and accepted_timeouts.cpp asks the check what the quizzes accept. Only the check's own
+// sources include this header.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,12 @@ enum column : std::size_t {
   differenceColumn,
   timeoutColumn
 };
+
+// The ranges are computed in long double: for cells of the decimals a person writes their
+// rounding errors stay far below a unit of the last decimal, and this share of a unit keeps a
+// value on a bound (a tie, a sum that is exactly a bound) on the right side of it. (The cells
+// of a program printing all its digits are met by the precision of its own arithmetic.)
+inline constexpr long double unitMargin = 1e-9L;
 
 // rtt-table's cells have four decimals; a cell that cannot be read is due with as many.
 inline constexpr int tableDecimals = 4;
