@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -1181,6 +1182,35 @@ workedTable work(const exercise& ex, const way& how, method m = method::right, s
   return table;
 }
 
+// The table as a program in double computes it in its own order of operations (the weighted
+// means (1 - G) x EstimatedRTT + G x SampleRTT and (1 - H) x Deviation + H x |Difference|) and
+// prints it with every digit its shortest round-trip text needs, as Python's print() does.
+workedTable allDigitsInDouble(const exercise& ex) {
+  const auto shortest = [](double value) {
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    std::string written(text.data(), result.ptr);
+    if (written.find('.') == std::string::npos) written += ".0";
+    return written;
+  };
+  const double g = std::stod(ex.gain);
+  const double h = std::stod(ex.deviationGain);
+  double estimate = std::stod(ex.estimate);
+  double deviation = std::stod(ex.deviation);
+  workedTable table = {{"0", "-", shortest(estimate), shortest(deviation), "-", "-"}};
+  for (int row = 1; row <= 999; ++row) {
+    const auto sample = static_cast<double>(sampleOf(ex, row));
+    const double difference = sample - estimate;
+    estimate = (1 - g) * estimate + g * sample;
+    deviation = (1 - h) * deviation + h * std::fabs(difference);
+    const double timeout = estimate + 4 * deviation;
+    table.push_back({std::to_string(row), shortest(sample), shortest(estimate), shortest(deviation),
+                     shortest(difference), shortest(timeout)});
+    if (ex.rows > 0 ? row == ex.rows : !(timeout > std::stod(ex.threshold))) break;
+  }
+  return table;
+}
+
 std::string tableText(const workedTable& table, const std::string& gap = "  ", bool header = true) {
   std::string text = header ? "Iteration" + gap + "SampleRTT" + gap + "EstimatedRTT" + gap +
                                   "Deviation" + gap + "Difference" + gap + "Timeout\n"
@@ -1365,6 +1395,79 @@ std::vector<markingCase> markingCases() {
     add("DecimalCommas", tableText(table, "\t"), {});
     add("DecimalCommasAndSemicolons", tableText(table, ";"), {});
   }
+
+  // Given values are exactly what was given: a Difference three units of its last decimal from
+  // the given sample less the EstimatedRTT above, and a Deviation eight units from what a
+  // Difference written with two decimals stands for, are wrong.
+  const exercise given{"0.125", "0.25", "4.35", "1.20", "4.0", {"7.32", "2.15", "3.08", "1.46"}, 4};
+  const auto samplesAsGiven = [&](workedTable table) {
+    for (std::size_t row = 1; row < table.size(); ++row) table[row][1] = given.samples[row - 1];
+    return table;
+  };
+  add("SamplesCopiedAsGiven", tableText(samplesAsGiven(work(given, byHandFour))), {},
+      given.options());
+  {
+    workedTable table = samplesAsGiven(work(given, byHandFour));
+    table[2][4] = fixedText(numberOf(table[2][4]) - 0.003L, 4);
+    add("DifferenceSlipFromAGivenSample", tableText(table), {{lineOfRow(2), "Difference"}},
+        given.options());
+  }
+  {
+    workedTable table = samplesAsGiven(work(given, byHandFour));
+    table[3][4] = fixedText(written(numberOf(table[3][4]), byHandTwo), 2);
+    table[3][3] = fixedText(numberOf(table[3][3]) + 0.0008L, 4);
+    add("DeviationSlipAfterATwoDecimalDifference", tableText(table), {{lineOfRow(3), "Deviation"}},
+        given.options());
+  }
+
+  // The forms that spreadsheets, editors and programs write, each read as the same table.
+  const auto separated = [&](const std::string& gap, const auto& cellText) {
+    std::string text;
+    for (const std::array<std::string, 6>& row : right) {
+      std::string line;
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        line += (k == 0 ? "" : gap) + cellText(row[k]);
+      }
+      text += line + "\n";
+    }
+    return text;
+  };
+  const auto same = [](const std::string& cell) { return cell; };
+  const auto withPlus = [](const std::string& cell) {
+    return cell == "-" || cell.starts_with('-') ? cell : "+" + cell;
+  };
+  const auto decimalComma = [](std::string cell) {
+    std::replace(cell.begin(), cell.end(), '.', ',');
+    return cell;
+  };
+  const auto emptyForDash = [&](const std::string& cell) {
+    return cell == "-" ? std::string() : decimalComma(cell);
+  };
+  const auto quotedNumber = [&](const std::string& cell) {
+    return cell == "-" ? cell : "\"" + decimalComma(cell) + "\"";
+  };
+  const auto inMilliseconds = [](const std::string& cell) {
+    return cell == "-" || cell.find('.') == std::string::npos ? cell : cell + " ms";
+  };
+  const std::string header = "Iteration  SampleRTT  EstimatedRTT  Deviation  Difference  Timeout\n";
+  const std::string csvHeader = "Iteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\n";
+  add("PlusSigns", header + separated("  ", withPlus), {});
+  add("TitleAboveTheHeader", "Table P3A\n" + header + separated("  ", same), {});
+  add("NotesAfterTheTable",
+      header + separated("  ", same) + "Notes: the table ends at row " +
+          std::to_string(right.size() - 1) + ", the first Timeout not above 4.0\nTotal: " +
+          std::to_string(right.size() - 1) + " rows\n",
+      {});
+  add("ByteOrderMarkBeforeCsv", "\xEF\xBB\xBF" + csvHeader + separated(",", same), {});
+  add("EmptyCellsForDashes", separated(";", emptyForDash), {});
+  add("TrailingEmptyCellOfCsv",
+      separated(",", [](const std::string& cell) { return cell == "-" ? std::string() : cell; }),
+      {});
+  add("QuotedNumbersWithDecimalCommas", csvHeader + separated(",", quotedNumber), {});
+  add("BlanksAfterTheCommas", csvHeader + separated(", ", same), {});
+  add("BlanksBeforeTheCommas", separated(" ,", same), {});
+  add("UnitsAfterABlankInSemicolonCells", separated(";", inMilliseconds), {});
+  add("ProgramInDoubleWithAllItsDigits", tableText(allDigitsInDouble(p3a)), {});
   return cases;
 }
 
