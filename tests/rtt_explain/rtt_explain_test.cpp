@@ -555,6 +555,17 @@ std::vector<structureCase> structureCases() {
       // Row 3 numbered 4: the number is wrong once, and row 4 after it is right again.
       {"RowNumberOutOfSequence", withLineCell(p3a, 4, 0, "4"),
        "P3A.txt:5: Iteration: expected 3, found 4: the row after row 2"},
+      // The end is named by the Timeout that decides it: the value due, not the one written.
+      {"StopsEarlyWithAWrongTimeout", withLineCell(realLines("P3A.txt", 0, 18), 17, 5, "3.8777"),
+       "P3A.txt:18: Timeout: expected 4.8286 to 4.8287, found 3.8777: Timeout = 1.3542 + 4 x "
+       "0.8686 = 4.8286 from the cells as written, 4.8287 in rtt-table's arithmetic\n"
+       "rtt-explain: P3A.txt:19: the table stops at row 16, whose Timeout is due as 4.8287 "
+       "(written 3.8777), which is above 4.0; row 17 is due"},
+      {"RowAfterTheEndWithAWrongTimeout", withLineCell(p3a, 20, 5, "4.0222") + lines.back() + "\n",
+       "P3A.txt:21: Timeout: expected 3.9717, found 4.0222: Timeout = 1.2373 + 4 x 0.6836 = "
+       "3.9717\n"
+       "rtt-explain: P3A.txt:22: a row after row 19, which ends the table: its Timeout is due as "
+       "3.9717 (written 4.0222), which is not above 4.0"},
   };
 }
 
@@ -694,6 +705,11 @@ std::vector<exactCase> exactCases() {
        "\\t\\t-0.2253       \\t3.5341\", found the end of the table"},
       {"LineAfterTheEnd", p3c + "\n",
        "P3C.txt:13: expected the end of the table, found \"\": the table ends at row 10"},
+      {"ByteOrderMark", "\xEF\xBB\xBF" + p3c,
+       "P3C.txt:1: expected \"Iteration #\\t\\tSampleRTT\\t\\tEstimatedRTT\\t\\t  "
+       "Deviation\\t\\tDifference\\t\\tTimeout\", found \"\\xef\\xbb\\xbfIteration "
+       "#\\t\\tSampleRTT\\t\\tEstimatedRTT\\t\\t  Deviation\\t\\tDifference\\t\\tTimeout\": "
+       "the file begins with a UTF-8 byte-order mark, EF BB BF, which rtt-table does not write"},
   };
 }
 
@@ -938,6 +954,34 @@ INSTANTIATE_TEST_SUITE_P(Files, BadInput, testing::ValuesIn(badInputs()),
                          [](const testing::TestParamInfo<badInput>& info) {
                            return info.param.name;
                          });
+
+// What is no time-out table at all is trouble with --exact as without: random bytes, a trace
+// of backoff, the plot of rtt-plot; the message is the same.
+TEST(BadInput, NoTableIsTroubleAlsoWithExact) {
+  std::mt19937 random(29);
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(random() % 256);
+  const harness::scratchDirectory directory;
+  directory.write("P3A.txt", realTable("P3A.txt"));
+  const harness::runResult plot = harness::runIn(directory, RTT_PLOT, {"P3A.txt"});
+  const harness::runResult svg = harness::runIn(directory, RTT_PLOT, {"--svg", "P3A.txt"});
+  ASSERT_EQ(plot.exitStatus, 0) << plot.err;
+  for (const std::string& content : {bytes, pt1bTrace(), plot.out, svg.out}) {
+    const std::vector<std::string> options = {"--gain", "0.125", "--deviation", "0.5"};
+    std::vector<std::string> exact = options;
+    exact.emplace_back("--exact");
+    const harness::runResult asWritten = explain("t.txt", content, options);
+    const harness::runResult compared = explain("t.txt", content, exact);
+    EXPECT_EQ(asWritten.exitStatus, 2) << asWritten.err;
+    EXPECT_EQ(compared.exitStatus, 2) << compared.err;
+    // The notes of the forms read are not said under --exact; the fault is the same.
+    std::string faults;
+    for (const std::string& line : harness::linesOf(asWritten.err)) {
+      if (line.find(": note: ") == std::string::npos) faults += line + "\n";
+    }
+    EXPECT_EQ(compared.err, faults);
+  }
+}
 
 TEST(BadInput, EndlessZeros) {
   const harness::scratchDirectory directory;
@@ -1567,5 +1611,51 @@ TEST(ExplainTablePage, EveryTableTheCheckReadsGetsAPage) {
                 page.out.find(asOnThePage(c.shown)) != std::string::npos);
     EXPECT_LT(page.out.size(), 2000000U);
     EXPECT_EQ(occurrences(page.out, "id=\"row-3\""), 1U);
+  }
+}
+
+// The page of every table the check reads draws its plot from the rows as read: decimal
+// commas, no row 0 (drawn from the start values), rows numbered from 1, a CSV with a
+// byte-order mark; a table that stops before row 1 has no plot.
+TEST(ExplainTablePage, EveryFormReadDrawsThePlot) {
+  const std::string p3a = realTable("P3A.txt");
+  std::string commas = p3a;
+  std::replace(commas.begin(), commas.end(), '.', ',');
+  const std::vector<std::string> lines = harness::linesOf(p3a);
+  std::vector<std::string> fromOne;
+  std::string csv = "\xEF\xBB\xBFIteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> cells;
+    std::istringstream words(lines[i]);
+    for (std::string word; words >> word;) cells.push_back(word);
+    std::string row;
+    for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + cell;
+    csv += row + "\n";
+    cells[0] = std::to_string(std::stoi(cells[0]) + 1);
+    std::string numbered;
+    for (const std::string& cell : cells) numbered += (numbered.empty() ? "" : " ") + cell;
+    fromOne.push_back(numbered);
+  }
+  const struct {
+    const char* name;
+    std::string table;
+    int status;
+    std::size_t plots;
+  } cases[] = {
+      {"DecimalCommas", commas, 0, 1},
+      {"NoRowZero", harness::joinedLines({lines.begin() + 2, lines.end()}), 0, 1},
+      {"NumberedFromOne", harness::joinedLines(fromOne), 1, 1},
+      {"CsvWithAByteOrderMark", csv, 0, 1},
+      {"OnlyRowZero", realLines("P3A.txt", 0, 2), 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const harness::runResult page = explain("P3A.txt", c.table, {"--html"});
+    EXPECT_EQ(page.exitStatus, c.status) << page.err;
+    EXPECT_EQ(occurrences(page.out, "<svg "), c.plots);
+    // The plot shows each Timeout as it was written.
+    if (c.plots > 0) {
+      EXPECT_NE(page.out.find(c.table == commas ? "6,8750" : "6.8750"), std::string::npos);
+    }
   }
 }
