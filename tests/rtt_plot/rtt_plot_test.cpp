@@ -444,7 +444,7 @@ std::string quotedWithDecimalComma(const std::string& cell) {
 // without row 0 is refused: its start values are what the plot draws first.
 TEST(Plot, ReadsTheFormsThatRttExplainReads) {
   const std::string table = harness::golden("rtt/P3A.txt");
-  std::vector<std::string> lines = harness::linesOf(table);
+  const std::vector<std::string> lines = harness::linesOf(table);
   std::vector<std::string> fromOne = lines;
   for (std::size_t i = 1; i < fromOne.size(); ++i) {
     const std::size_t tab = fromOne[i].find('\t');
@@ -472,8 +472,11 @@ TEST(Plot, ReadsTheFormsThatRttExplainReads) {
     const harness::runResult run = harness::runIn(directory, program, {"--svg", "P3A.txt"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
-    if (c.sameDrawing) harness::expectSameBytes(run.out, expected);
-    if (!c.sameDrawing) EXPECT_NE(run.out.find("6,8750"), std::string::npos);
+    if (c.sameDrawing) {
+      harness::expectSameBytes(run.out, expected);
+    } else {
+      EXPECT_NE(run.out.find("6,8750"), std::string::npos);
+    }
   }
   directory.write("P3A.txt", harness::joinedLines({lines.begin() + 2, lines.end()}));
   const harness::runResult noRowZero = harness::runIn(directory, program, {"P3A.txt"});
