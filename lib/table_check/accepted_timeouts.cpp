@@ -41,13 +41,11 @@ std::vector<int64_t> tieShifts(float value, double real) {
 // Timeout right.
 bool takesRow(const tableChecker& above, const std::string& line, int64_t lineNumber) {
   tableChecker checker = above;
-  for (const fault& each : checker.take(line, lineNumber).faults) {
-    if (each.cell == estimateColumn || each.cell == deviationColumn || each.cell == timeoutColumn ||
-        each.cell < 0) {
-      return false;
-    }
-  }
-  return true;
+  const std::vector<fault> faults = checker.take(line, lineNumber).faults;
+  return std::none_of(faults.begin(), faults.end(), [](const fault& each) {
+    return each.cell == estimateColumn || each.cell == deviationColumn ||
+           each.cell == timeoutColumn || each.cell < 0;
+  });
 }
 
 }  // namespace

@@ -104,11 +104,11 @@ valueRange widened(const valueRange& range, long double share) {
   return {range.low - std::fabs(range.low) * share, range.high + std::fabs(range.high) * share};
 }
 
-// The part of range that also lies in limit; a range that only touches it shrinks to the point
+// The part of part that also lies in limit; a range that only touches it shrinks to the point
 // where they meet.
-valueRange within(const valueRange& range, const valueRange& limit) {
-  const long double low = std::max(range.low, limit.low);
-  const long double high = std::min(range.high, limit.high);
+valueRange within(const valueRange& part, const valueRange& limit) {
+  const long double low = std::max(part.low, limit.low);
+  const long double high = std::min(part.high, limit.high);
   return low <= high ? valueRange{low, high} : valueRange{high, low};
 }
 
@@ -145,11 +145,11 @@ std::vector<valueRange> rightRanges(const cellRule& rule, const std::vector<valu
   const valueRange exactPoint{rule.exactValue, rule.exactValue};
   if (rule.inputs.empty()) return {{rule.formulaValue, rule.formulaValue}, exactPoint};
   const long double slack = unitOf(decimals) * unitMargin;
-  const valueRange range = writtenRange(value, decimals);
+  const valueRange asWritten = writtenRange(value, decimals);
   std::vector<valueRange> ranges = {{value, value}};
   for (const valueRange& each : computed) {
     const valueRange carried = widened(each, floatPrecision);
-    if (overlaps(carried, range, slack)) ranges.push_back(within(carried, range));
+    if (overlaps(carried, asWritten, slack)) ranges.push_back(within(carried, asWritten));
   }
   if (agrees) {
     const auto real = static_cast<long double>(rule.realValue);
@@ -177,7 +177,7 @@ std::vector<valueRange> wrongRanges(const cellRule& rule, const std::vector<valu
 // The shortest text of a given value: 7.32 for 7.3200.
 std::string givenText(long double value) {
   for (int decimals = 0; decimals < rttTables::mostDecimals; ++decimals) {
-    const std::string text = roundedText(value, decimals);
+    std::string text = roundedText(value, decimals);
     const std::optional<decimalCell> cell = rttTables::decimalOf(text);
     if (cell && rttTables::valueOf(*cell) == value) return text;
   }
