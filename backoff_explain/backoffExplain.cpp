@@ -19,7 +19,9 @@
 #include "line_notes.h"
 #include "number_stream.h"
 #include "output.h"
+#include "show_level.h"
 #include "slot_window_option.h"
+#include "text_file.h"
 #include "trace_page.h"
 #include "trace_programs.h"
 #include "trace_reader.h"
@@ -59,6 +61,9 @@ constexpr commandLine::programDescription description{
     "                  count as one blank and trailing blanks and a CR are ignored\n"
     "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
     "  --brief         mark each TRACE with one line instead of explaining it\n"
+    "  --show LEVEL    what the check tells: full (the default: the line that was due),\n"
+    "                  hints (each wrong line and its reason in words, not the line\n"
+    "                  due) or verdict (right or wrong, and the first wrong line)\n"
     "  --html          write the check as an HTML page that steps through the slots,\n"
     "                  with the chart of backoff-chart; messages and exit status stay\n"
     "  --slots FIRST-LAST  with --html: the slots shown, at most 1000 (either end may be\n"
@@ -72,6 +77,7 @@ constexpr int partialOption = 'p';
 constexpr int briefOption = 'b';
 constexpr int htmlOption = 0x200;
 constexpr int slotsOption = 0x201;
+constexpr int showOption = 0x202;
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
@@ -79,6 +85,7 @@ const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOpt
                               {"brief", no_argument, nullptr, briefOption},
                               {"html", no_argument, nullptr, htmlOption},
                               {"slots", required_argument, nullptr, slotsOption},
+                              {"show", required_argument, nullptr, showOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -96,6 +103,7 @@ struct invocation {
   std::vector<std::string> markedTraces;
   bool html;                                // the check as a page
   std::optional<chart::slotWindow> window;  // the slots the page shows, with --slots
+  commandLine::showLevel show;              // how much the check tells of what was due
 };
 
 std::string programList() {
@@ -131,7 +139,8 @@ invocation parseArguments(int argc, char* argv[]) {
                    false,
                    {},
                    false,
-                   std::nullopt};
+                   std::nullopt,
+                   commandLine::showLevel::full};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
@@ -147,6 +156,10 @@ invocation parseArguments(int argc, char* argv[]) {
       const chart::windowOption parsed = chart::parseSlotWindow(optarg);
       if (!parsed.window) commandLine::exitWithUsageError(description, parsed.problem);
       given.window = parsed.window;
+    } else if (option == showOption) {
+      const commandLine::showOption parsed = commandLine::parseShowLevel(optarg);
+      if (!parsed.level) commandLine::exitWithUsageError(description, parsed.problem);
+      given.show = *parsed.level;
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }
@@ -237,21 +250,42 @@ void noteWhereTheTraceStops(const std::string& traceName, const invocation& give
   }
 }
 
-// The note on standard error for a trace whose first line begins with a byte-order mark, which
-// lines compared as written do not see.
-void noteByteOrderMark(const std::string& traceName, const traceCheck::replayResult& result) {
-  if (!result.byteOrderMark) return;
-  contention::flushOutput();
-  contention::warn(traceName +
-                   ": the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there; "
-                   "with --exact it is a difference");
+// The notes on standard error for the form of the trace: lines that end with a CR alone; and
+// what lines compared as written do not see: a byte-order mark before the first line, the
+// run's last empty line missing or one more after it.
+void noteFormOfTheTrace(const std::string& traceName, const traceCheck::replayResult& result,
+                        std::string_view lineEndNote) {
+  constexpr std::string_view exactly = "; with --exact it is a difference";
+  if (!lineEndNote.empty()) {
+    contention::flushOutput();
+    contention::warn(traceName + ": " + std::string(lineEndNote));
+  }
+  if (result.byteOrderMark) {
+    contention::flushOutput();
+    contention::warn(traceName +
+                     ": the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there" +
+                     std::string(exactly));
+  }
+  if (result.finalEmptyLineMissing) {
+    contention::flushOutput();
+    contention::warn(traceName +
+                     ": the trace ends without the empty line that ends the run, read as there" +
+                     std::string(exactly));
+  }
+  if (result.emptyLineAfterEnd != 0) {
+    contention::flushOutput();
+    contention::warn(traceName + ":" + std::to_string(result.emptyLineAfterEnd) +
+                     ": an empty line after the end of the run, read as not there" +
+                     std::string(exactly));
+  }
 }
 
 // Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
-// line stays at its end.
+// line stays at its end. A line the trace lacks is not printed: the output is the trace.
 class printedExplanations : public traceCheck::explanationSink {
  public:
   void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override {
+    if (line.atEnd == traceCheck::endLine::supplied) return;
     std::string_view text = line.text;
     const bool carriageReturn = text.ends_with('\r');
     if (carriageReturn) text.remove_suffix(1);
@@ -282,7 +316,11 @@ void openNumbers(const char* name) {
 // What the check says after the trace's lines: its notes and its fault on standard error, and
 // the exit status.
 int finishCheck(const invocation& given, const traceCheck::replayResult& result) {
-  noteByteOrderMark(commandLine::quotedName(trace.name), result);
+  noteFormOfTheTrace(commandLine::quotedName(trace.name), result, lines::lineEndNote(trace));
+  if (result.fault && result.emptyTrace) {
+    commandLine::failAt(trace.name, 1,
+                        "an empty file, not a trace of " + std::string(given.program->name));
+  }
   if (result.fault) {
     commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
@@ -318,6 +356,7 @@ int explainAsPage(const invocation& given) {
 int explainTrace(const invocation& given, const std::string& traceName) {
   openNumbers(given.numbersName);
   lines::openInput(trace, traceName);
+  lines::refuseNonText(trace);
   if (given.html) return explainAsPage(given);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);

@@ -10,6 +10,7 @@
 #include "line_form.h"
 #include "line_reader.h"
 #include "table_cells.h"
+#include "text_file.h"
 
 namespace rttTables {
 namespace {
@@ -179,6 +180,7 @@ bool isWords(const words& found) {
 
 rttTable readTable(const std::string& path) {
   lines::openInput(input, path);
+  lines::refuseNonText(input);
   // Named as messages name it: "standard input" for -.
   rttTable table{input.name, {}, {}};
   lines::line next{};
