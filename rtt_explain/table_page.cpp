@@ -114,12 +114,13 @@ std::string rowSummary(const std::vector<std::string_view>& cells) {
 
 }  // namespace
 
-tablePage::tablePage(std::string file, std::string gainText)
+tablePage::tablePage(std::string file, std::string gainText, commandLine::showLevel show)
     : table{std::move(file), {}, {std::move(gainText), 0}},
       wrong(false),
       faultStep(0),
       linesShown(0),
-      linesLeftOut(0) {}
+      linesLeftOut(0),
+      show(show) {}
 
 void tablePage::take(std::string_view text, int64_t lineNumber,
                      const tableCheck::lineVerdict& verdict, int64_t row) {
@@ -187,9 +188,12 @@ std::string tablePage::page(const std::string& title) {
   shown.wrong = wrong;
   shown.faultStep = faultStep;
   if (steps.empty()) steps.push_back({0, std::nullopt, {}, {}});
+  const std::string told =
+      show == commandLine::showLevel::full    ? ", and the row shows the value due"
+      : show == commandLine::showLevel::hints ? ", and the row says what is wrong"
+                                              : "";
   shown.verdict = wrong ? "Row " + std::to_string(faultStep) +
-                              " has a wrong cell: the page opens there, and the row shows the "
-                              "value due."
+                              " has a wrong cell: the page opens there" + told + "."
                         : "Every cell is right. Step through the rows with the buttons, the "
                           "slider or the arrow keys.";
   shown.steps = std::move(steps);

@@ -264,17 +264,19 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
   }
   if (!written) {
     const dueWords words = dueWordsOf(rule, judged, decimals);
+    const std::string why = rttTables::whyNotACell(cell, decimalComma);
     faults.push_back({line,
                       name + ": expected " + words.expected + ", found " +
-                          traceCheck::quoted(cell) + ", " +
-                          rttTables::whyNotACell(cell, decimalComma) + ": " + words.working,
-                      static_cast<int>(rule.place)});
+                          traceCheck::quoted(cell) + ", " + why + ": " + words.working,
+                      static_cast<int>(rule.place), false,
+                      name + ": " + traceCheck::quoted(cell) + ", " + why + ": " + rule.hint});
   } else if (!right) {
     const dueWords words = dueWordsOf(rule, judged, decimals);
     faults.push_back({line,
                       name + ": expected " + words.expected + ", found " + std::string(cell) +
                           ": " + words.working,
-                      static_cast<int>(rule.place)});
+                      static_cast<int>(rule.place), false,
+                      name + ": " + std::string(cell) + " is wrong: " + rule.hint});
   }
 
   takenValue& taken = judged.taken;
@@ -305,7 +307,8 @@ cellRule givenRule(column place, long double given, float exactValue, std::strin
           static_cast<double>(given),
           true,
           "",
-          std::move(source)};
+          source,
+          std::string(columnNames[place]) + " is " + source + ", as given"};
 }
 
 }  // namespace tableCheck
