@@ -92,6 +92,13 @@ constexpr std::string_view legend =
     "Each row is followed by a tab, \"# \" and its arithmetic from the row above as written; a "
     "row with a wrong cell is marked red, with the value due.";
 
+constexpr std::string_view hintsLegend =
+    "A row with a wrong cell is marked red, with what is wrong in words: the values due are not "
+    "shown.";
+
+constexpr std::string_view verdictLegend =
+    "The first wrong line is marked red: the values due are not shown.";
+
 constexpr std::string_view printing = "Printed, the page gives the plot and every row's lines.";
 
 // What the page's marks of the plot mean: the current row's, and the plot's own of the last.
@@ -183,7 +190,9 @@ std::string tablePage::page(const std::string& title) {
     shown.pictureName = "the plot of the table";
     shown.key = keyOfPlot();
   }
-  shown.legend = std::string(legend);
+  shown.legend = show == commandLine::showLevel::full    ? std::string(legend)
+                 : show == commandLine::showLevel::hints ? std::string(hintsLegend)
+                                                         : std::string(verdictLegend);
   shown.printing = std::string(printing);
   shown.wrong = wrong;
   shown.faultStep = faultStep;

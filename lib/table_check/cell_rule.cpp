@@ -297,6 +297,7 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
 
 // A given value (a sample, a start value) as a cell with no inputs.
 cellRule givenRule(column place, long double given, float exactValue, std::string source) {
+  std::string hint = std::string(columnNames[place]) + " is " + source + ", as given";
   return {place,
           {},
           [given](const std::vector<valueRange>&, int) {
@@ -307,8 +308,8 @@ cellRule givenRule(column place, long double given, float exactValue, std::strin
           static_cast<double>(given),
           true,
           "",
-          source,
-          std::string(columnNames[place]) + " is " + source + ", as given"};
+          std::move(source),
+          std::move(hint)};
 }
 
 }  // namespace tableCheck
