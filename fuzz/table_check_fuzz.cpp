@@ -7,7 +7,8 @@
 // fail other than by its faults:
 //   - a cell read as a number has at most mostDecimals decimals and mostDigits digits, and its
 //     value is finite and of its sign; a table cell in any form at most mostCellDigits of each;
-//   - a fault names the line it was given, or the line after the last at the end;
+//   - a fault names the line it was given (under --exact, or an earlier line that differed
+//     before row 0), or at the end the line after the last or the line where notes begin;
 //   - after a line that stops the check none is taken; a note is only ever on a row, and a
 //     row that ends the table is the last one judged;
 //   - a table that passes byte for byte also passes as written.
@@ -108,7 +109,10 @@ bool checkTable(const std::vector<std::string_view>& lines, const tableCheck::se
     ++taken;
     const tableCheck::lineVerdict verdict = checker.take(line, taken);
     for (const tableCheck::fault& found : verdict.faults) {
-      require(found.line == taken, "a fault names its line");
+      // Under --exact a line that differs before row 0 is told once row 0 shows a table.
+      require(found.line == taken || (given.compare == tableCheck::comparison::exact &&
+                                      found.line >= 1 && found.line < taken),
+              "a fault names its line");
       require(!found.message.empty(), "a fault says what is wrong");
     }
     require(verdict.note.empty() || !ended, "no row is judged after the end");
@@ -120,7 +124,9 @@ bool checkTable(const std::vector<std::string_view>& lines, const tableCheck::se
     }
   }
   for (const tableCheck::fault& found : checker.finish(taken)) {
-    require(found.line == taken + 1, "a fault at the end names the line after the last");
+    // A table followed by notes ends where the notes begin.
+    require(found.line == taken + 1 || (found.line >= 1 && found.line <= taken),
+            "a fault at the end names the line after the last, or where notes begin");
     passed = false;
   }
   return passed;
