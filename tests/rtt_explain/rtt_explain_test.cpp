@@ -1532,8 +1532,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Marking, testing::ValuesIn(markingCases()),
                            return info.param.name;
                          });
 
-// For random exercises, a table worked by any careful way is right; the same table with one
-// cell moved by more than any careful way moves it has exactly that cell flagged.
+// For random exercises with given values of two decimals, a table worked by any careful way
+// is right, its samples copied as given or written with the way's decimals; the same table
+// with one cell moved by more than any careful way moves it has exactly that cell flagged.
 TEST(Marking, EveryCarefulWayIsRightAndOneWrongCellIsFlaggedAlone) {
   std::mt19937 random(2027);
   const auto pick = [&](int low, int high) {
@@ -1557,7 +1558,13 @@ TEST(Marking, EveryCarefulWayIsRightAndOneWrongCellIsFlaggedAlone) {
     for (int i = 0; i < count; ++i) ex.samples.push_back(hundredths(50, trial % 2 ? 800 : 350));
     if (trial % 2) ex.rows = pick(3, 8);
     for (const way& how : ways) {
-      const workedTable table = work(ex, how);
+      workedTable table = work(ex, how);
+      // By hand the given samples are copied as given, with their two decimals, in two
+      // trials of three.
+      const bool byHand = how.kind == working::rounding || how.kind == working::cutting;
+      for (std::size_t i = 1; byHand && trial % 3 != 0 && i < table.size(); ++i) {
+        table[i][1] = fixedText(sampleOf(ex, static_cast<int>(i)), 2);
+      }
       SCOPED_TRACE(std::string(how.name) + " " + tableText(table));
       const harness::runResult run = explain("mine.txt", tableText(table), ex.options());
       EXPECT_EQ(run.err, "");
