@@ -16,14 +16,22 @@ std::string withoutSign(std::string text) {
   return text;
 }
 
-// value rounded half away from zero, or cut, to decimals; a value a hair from a decimal of its
-// own (an exact decimal that long double holds inexactly) is that decimal.
+// value rounded half away from zero, or cut, to decimals. A value a hair from a decimal of its
+// own is that decimal, and one a hair from a half is the half, which rounds away from zero as a
+// person rounds a tie: the formulas' values from decimal cells are exact decimals, which long
+// double holds a hair to either side, by a hair that differs from one machine's long double to
+// another's.
 long double toDecimals(long double value, int decimals, bool cut) {
   const auto scale = static_cast<long double>(rttTables::powerOfTen(decimals));
   const long double scaled = value * scale;
   const long double nearest = std::round(scaled);
   if (std::fabs(scaled - nearest) < unitMargin) return nearest / scale;
-  return (cut ? std::trunc(scaled) : nearest) / scale;
+  const long double whole = std::trunc(scaled);
+  if (cut) return whole / scale;
+  if (std::fabs(std::fabs(scaled - whole) - 0.5L) < unitMargin) {
+    return (whole + (scaled < 0 ? -1.0L : 1.0L)) / scale;
+  }
+  return nearest / scale;
 }
 
 }  // namespace
