@@ -6,8 +6,9 @@
 // its longest line). Every cell the reader takes must hold together, and the check must never
 // fail other than by its faults:
 //   - a cell read as a number has at most mostDecimals decimals and mostDigits digits, and its
-//     value is finite and of its sign;
-//   - a fault names the line it was given, or the line after the last at the end;
+//     value is finite and of its sign; a table cell in any form at most mostCellDigits of each;
+//   - a fault names the line it was given (under --exact, or an earlier line that differed
+//     before row 0), or at the end the line after the last or the line where notes begin;
 //   - after a line that stops the check none is taken; a note is only ever on a row, and a
 //     row that ends the table is the last one judged;
 //   - a table that passes byte for byte also passes as written.
@@ -61,6 +62,14 @@ void checkCells(std::string_view line) {
     require(std::isfinite(value), "a finite value");
     require(number->negative ? value <= 0 : value >= 0, "a value of its sign");
   }
+  for (const std::string_view cell : rttTables::rowCellsOf(line).cells) {
+    const std::optional<rttTables::decimalCell> number = rttTables::tableCellOf(cell);
+    if (!number) continue;
+    require(number->decimals <= rttTables::mostCellDigits, "at most mostCellDigits decimals");
+    require(number->digits < rttTables::powerOfTen(rttTables::mostCellDigits),
+            "at most mostCellDigits digits");
+    require(std::isfinite(rttTables::valueOf(*number)), "a finite table cell");
+  }
 }
 
 tableCheck::settings settingsFor(uint8_t preamble, tableCheck::comparison compare) {
@@ -100,7 +109,10 @@ bool checkTable(const std::vector<std::string_view>& lines, const tableCheck::se
     ++taken;
     const tableCheck::lineVerdict verdict = checker.take(line, taken);
     for (const tableCheck::fault& found : verdict.faults) {
-      require(found.line == taken, "a fault names its line");
+      // Under --exact a line that differs before row 0 is told once row 0 shows a table.
+      require(found.line == taken || (given.compare == tableCheck::comparison::exact &&
+                                      found.line >= 1 && found.line < taken),
+              "a fault names its line");
       require(!found.message.empty(), "a fault says what is wrong");
     }
     require(verdict.note.empty() || !ended, "no row is judged after the end");
@@ -112,7 +124,9 @@ bool checkTable(const std::vector<std::string_view>& lines, const tableCheck::se
     }
   }
   for (const tableCheck::fault& found : checker.finish(taken)) {
-    require(found.line == taken + 1, "a fault at the end names the line after the last");
+    // A table followed by notes ends where the notes begin.
+    require(found.line == taken + 1 || (found.line >= 1 && found.line <= taken),
+            "a fault at the end names the line after the last, or where notes begin");
     passed = false;
   }
   return passed;
