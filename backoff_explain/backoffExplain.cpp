@@ -19,6 +19,7 @@
 #include "line_notes.h"
 #include "number_stream.h"
 #include "output.h"
+#include "show_level.h"
 #include "slot_window_option.h"
 #include "trace_page.h"
 #include "trace_programs.h"
@@ -59,6 +60,9 @@ constexpr commandLine::programDescription description{
     "                  count as one blank and trailing blanks and a CR are ignored\n"
     "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
     "  --brief         mark each TRACE with one line instead of explaining it\n"
+    "  --show LEVEL    what the check tells: full (the default: the line that was due),\n"
+    "                  hints (each wrong line and its reason in words, not the line\n"
+    "                  due) or verdict (right or wrong, and the first wrong line)\n"
     "  --html          write the check as an HTML page that steps through the slots,\n"
     "                  with the chart of backoff-chart; messages and exit status stay\n"
     "  --slots FIRST-LAST  with --html: the slots shown, at most 1000 (either end may be\n"
@@ -72,6 +76,7 @@ constexpr int partialOption = 'p';
 constexpr int briefOption = 'b';
 constexpr int htmlOption = 0x200;
 constexpr int slotsOption = 0x201;
+constexpr int showOption = 0x202;
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
@@ -79,6 +84,7 @@ const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOpt
                               {"brief", no_argument, nullptr, briefOption},
                               {"html", no_argument, nullptr, htmlOption},
                               {"slots", required_argument, nullptr, slotsOption},
+                              {"show", required_argument, nullptr, showOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -96,6 +102,7 @@ struct invocation {
   std::vector<std::string> markedTraces;
   bool html;                                // the check as a page
   std::optional<chart::slotWindow> window;  // the slots the page shows, with --slots
+  commandLine::showLevel show;              // how much the check tells of what was due
 };
 
 std::string programList() {
@@ -131,7 +138,8 @@ invocation parseArguments(int argc, char* argv[]) {
                    false,
                    {},
                    false,
-                   std::nullopt};
+                   std::nullopt,
+                   commandLine::showLevel::full};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
@@ -147,6 +155,10 @@ invocation parseArguments(int argc, char* argv[]) {
       const chart::windowOption parsed = chart::parseSlotWindow(optarg);
       if (!parsed.window) commandLine::exitWithUsageError(description, parsed.problem);
       given.window = parsed.window;
+    } else if (option == showOption) {
+      const commandLine::showOption parsed = commandLine::parseShowLevel(optarg);
+      if (!parsed.level) commandLine::exitWithUsageError(description, parsed.problem);
+      given.show = *parsed.level;
     } else {
       commandLine::takeStandardOption(option, argc, argv, description);
     }

@@ -16,6 +16,7 @@
 #include "file_marking.h"
 #include "line_reader.h"
 #include "output.h"
+#include "show_level.h"
 #include "table_cells.h"
 #include "table_check.h"
 #include "table_page.h"
@@ -69,6 +70,10 @@ constexpr commandLine::programDescription description{
     "  --decimals N        read a cell with fewer than N decimals at N (default: 2)\n"
     "  --exact             compare each line byte for byte with what rtt-table writes\n"
     "  --brief             mark each TABLE with one line instead of explaining it\n"
+    "  --show LEVEL        what the check tells: full (the default: the values due),\n"
+    "                      hints (each wrong cell and its reason in words, not the\n"
+    "                      value due) or verdict (right or wrong, and the first\n"
+    "                      wrong line)\n"
     "  --html              write the check as an HTML page that steps through the\n"
     "                      rows, with the plot of rtt-plot; messages and exit\n"
     "                      status stay\n"
@@ -90,7 +95,8 @@ enum optionValue : int {
   decimalsOption,
   exactOption,
   briefOption,
-  htmlOption
+  htmlOption,
+  showOption
 };
 
 const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
@@ -104,6 +110,7 @@ const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
                               {"exact", no_argument, nullptr, exactOption},
                               {"brief", no_argument, nullptr, briefOption},
                               {"html", no_argument, nullptr, htmlOption},
+                              {"show", required_argument, nullptr, showOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -146,6 +153,7 @@ struct invocation {
   std::string tableName;
   bool brief;  // mark the tables of markedTables, one line each
   std::vector<std::string> markedTables;
+  commandLine::showLevel show = commandLine::showLevel::full;  // what the check tells of the due
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -208,6 +216,12 @@ int decimalsOf(std::string_view text) {
   return static_cast<int>(cell->digits);
 }
 
+commandLine::showLevel showLevelOf(std::string_view text) {
+  const commandLine::showOption parsed = commandLine::parseShowLevel(text);
+  if (!parsed.level) usageError(parsed.problem);
+  return *parsed.level;
+}
+
 invocation parseArguments(int argc, char* argv[]) {
   invocation given{};
   given.tableName = standardInputName;
@@ -224,6 +238,7 @@ invocation parseArguments(int argc, char* argv[]) {
       case exactOption: given.exact = true; break;
       case briefOption: given.brief = true; break;
       case htmlOption: given.html = true; break;
+      case showOption: given.show = showLevelOf(optarg); break;
       default: commandLine::takeStandardOption(option, argc, argv, description);
     }
   }

@@ -1460,6 +1460,11 @@ INSTANTIATE_TEST_SUITE_P(
         usageCase{"NumbersWithoutFile",
                   {"pt1b-solver", "--numbers"},
                   "option '--numbers' requires an argument"},
+        usageCase{"UnknownShowLevel",
+                  {"--show", "hint", "pt1b-solver"},
+                  "--show: 'hint' is not full, hints or verdict"},
+        usageCase{
+            "ShowWithoutLevel", {"pt1b-solver", "--show"}, "option '--show' requires an argument"},
         usageCase{"BriefWithoutTrace", {"--brief", "pt1b-solver"}, "missing TRACE to mark"},
         usageCase{"BriefWithoutProgram", {"--brief"}, "missing PROGRAM"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
