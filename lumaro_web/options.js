@@ -78,7 +78,7 @@ async function loadOptionsFile(file) {
   const set = tableOptions.filter((option) => option.id in values)
     .map((option) => option.words + ' ' + values[option.id]);
   if (exact) set.push(flagWords.exact);
-  let words = 'The options file ' + file.name + ' set ' + (set.length > 0 ? set.join(', ') : 'nothing') + '.';
+  let words = 'From ' + file.name + ': ' + (set.length > 0 ? set.join(', ') : 'no option the page knows') + '.';
   if (unknown.length > 0) words += ' It also holds ' + unknown.join(' ') + ', which the page does not know and leaves out.';
   const note = byId('options-set');
   note.hidden = false;

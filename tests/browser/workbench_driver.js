@@ -61,9 +61,13 @@ async function dropFile(page, which, name, content) {
   }, which + '-drop', name, content);
 }
 
+// Types text into a box (numbers, work); a file chosen there is first opened to edit.
 async function typeText(page, which, text) {
+  if (await page.$eval('#' + which + '-clear', (button) => !button.hidden)) {
+    await page.click('#' + which + '-clear');
+    await page.waitForFunction((id) => document.activeElement === document.getElementById(id + '-text'), {}, which);
+  }
   await page.evaluate((id, value) => {
-    if (!document.getElementById(id + '-clear').hidden) document.getElementById(id + '-clear').click();
     const area = document.getElementById(id + '-text');
     area.value = value;
     area.dispatchEvent(new Event('input', { bubbles: true }));
