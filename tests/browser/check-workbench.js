@@ -210,7 +210,8 @@ async function tables(browser, at) {
   await typeText(page, 'work', given.slipTable);
   const slip = await press(page, 'check');
   expectSame(slip, native('rtt-explain', ['--', 'P3A.txt'], { 'P3A.txt': given.slipTable }), at + ', a table with a slip');
-  await stepFrame(page);
+  const steps = await stepFrame(page);
+  expect(steps.faults > 0 && steps.faultInSight, at + ', a table with a slip: the wrong row is not in sight in the step-through view');
   const sight = await verdictInSight(page);
   expect(sight.inView && sight.focused, at + ', a table: the verdict is not in view with the focus');
   // Another exercise without its options: said in words, not in a usage message.
@@ -246,6 +247,14 @@ async function tables(browser, at) {
   const ownHeader = await press(page, 'check');
   expect(!ownHeader.downloads.includes('Download the picture (SVG)') && ownHeader.notes.includes('rtt-plot: '),
     at + ': a table without a picture offers one: ' + ownHeader.downloads.join(', ') + ' ' + ownHeader.notes);
+  // Cells separated by commas: right, its note no fault, and no picture.
+  await typeText(page, 'work', given.csvTable);
+  const csv = await press(page, 'check');
+  const csvDue = native('rtt-explain', ['--', 'P3A.txt'], { 'P3A.txt': given.csvTable });
+  expectSame(csv, csvDue, at + ', a table in CSV');
+  const warned = await page.$eval('#messages', (box) => box.classList.contains('warnings'));
+  expect(csv.verdict === 'right' && warned && !csv.downloads.includes('Download the picture (SVG)'),
+    at + ', a table in CSV: ' + csv.verdict + ', its note ' + (warned ? '' : 'not ') + 'a warning, downloads ' + csv.downloads.join(', '));
   expectQuiet(page, at + ', tables');
   await page.close();
 }
@@ -275,7 +284,7 @@ async function markedPages(browser, at) {
     await typeText(page, 'work', given.slipTable);
     const table = await press(page, 'check');
     expectSame(table, native('rtt-explain', ['--show', show, '--', 'P3A.txt'], { 'P3A.txt': given.slipTable }), where + ', a table with a slip');
-    expect(table.verdict === 'wrong', where + ': a table with a slip is judged ' + table.verdict + ': ' + table.messages);
+    expect(table.verdict === 'wrong' && !/expected \d/.test(table.messages), where + ': a table with a slip is judged ' + table.verdict + ', or the value due is shown: ' + table.messages);
     await screenshot(page, browser.name + '-' + show + '-laptop');
     expectQuiet(page, where);
     await page.close();

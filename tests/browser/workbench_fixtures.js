@@ -45,6 +45,8 @@ function fixtures(nativeBin, sourceDir) {
   const slipTable = tableLines.join('\n');
   // A table rtt-explain reads but rtt-plot cannot draw: a header of the student's own.
   const ownHeaderTable = p3a.replace(/^[^\n]*/, 'It Sample Est Dev Diff Timeout');
+  // The same cells separated by commas: right, with a note on standard error.
+  const csvTable = p3a.split('\n').map((line) => line.trim().split(/\s*\t\s*|\s{2,}/).filter((cell) => cell !== '').join(',')).join('\n');
 
   // An exercise of rtt-exercises: its options file and its table.
   const exercises = fs.mkdtempSync(path.join(os.tmpdir(), 'workbench-exercise.'));
@@ -70,7 +72,7 @@ function fixtures(nativeBin, sourceDir) {
 
   return {
     native, numbers, withNumbers, trace, wrongTrace, wrongAt, faultSlot, report, wrongReport,
-    p3a, slipTable, ownHeaderTable, optionsFile, exerciseTable, exerciseOptions, trace5,
+    p3a, slipTable, ownHeaderTable, csvTable, optionsFile, exerciseTable, exerciseOptions, trace5,
     cleanUp: () => fs.rmSync(exercises, { recursive: true, force: true }),
   };
 }
