@@ -92,9 +92,12 @@ function policy(pageScript, stepScripts) {
     "connect-src 'none'", "form-action 'none'", "base-uri 'none'"].join('; ');
 }
 
-// The template's parts marked <!--full--> ... <!--/full--> belong to the full page alone.
-function withoutFullParts(html) {
-  return html.replace(/<!--full-->[\s\S]*?<!--\/full-->\n?/g, '');
+// The template's parts marked <!--full--> ... <!--/full--> belong to the full page alone, those
+// marked <!--marked--> ... <!--/marked--> to the hints and verdict pages.
+function partsFor(html, show) {
+  const [kept, dropped] = show === 'full' ? ['full', 'marked'] : ['marked', 'full'];
+  return html.replace(new RegExp('<!--' + dropped + '-->[\\s\\S]*?<!--/' + dropped + '-->\\n?', 'g'), '')
+    .replace(new RegExp('<!--/?' + kept + '-->\\n?', 'g'), '');
 }
 
 function pageOf(kind, stepScripts) {
@@ -114,7 +117,7 @@ function pageOf(kind, stepScripts) {
     PAGE_KIND: escapedText(kind.kind),
     VERSION: version,
   };
-  const page = kind.show === 'full' ? template.replace(/<!--\/?full-->\n?/g, '') : withoutFullParts(template);
+  const page = partsFor(template, kind.show);
   for (const mark of Object.keys(pieces)) {
     if (!page.includes(mark)) throw new Error('the template lacks ' + mark);
   }

@@ -347,10 +347,12 @@ async function longTrace(browser, at, trace) {
   await page.select('#program', 'backoff-trace5');
   const stopWatch = await startFrameWatch(page);
   await chooseFile(page, 'work', 'long.txt', trace);
+  const started = Date.now();
   const shown = await press(page, 'check', 300000);
   await stepFrame(page);
   const longest = await stopWatch();
-  console.log(at + ': a trace of ' + (trace.length / 1e6).toFixed(0) + ' MB checked, the longest frame ' + longest + ' ms');
+  console.log(at + ': a trace of ' + (trace.length / 1e6).toFixed(0) + ' MB checked and shown in ' +
+    ((Date.now() - started) / 1000).toFixed(1) + ' s, the longest frame ' + longest + ' ms');
   expect(shown.verdict === 'right', at + ': the long trace is judged ' + shown.verdict + ': ' + shown.messages);
   expect(longest < 1000, at + ': the page did not answer for ' + longest + ' ms');
   expect(await page.$eval('#output-more', (more) => !more.hidden), at + ': the long output is not shown a part at a time');
