@@ -72,8 +72,11 @@ function showFaultInFrame(frame) {
   view.scrollTo(0, view.scrollY + box.top - view.innerHeight / 3);
 }
 
-function showPicture(svg) {
+// A plot of tables fits the width of the screen; a trace's chart, slot by slot, keeps its
+// size and scrolls in its box.
+function showPicture(svg, fit) {
   byId('picture').hidden = false;
+  byId('picture').classList.toggle('fit', fit);
   byId('picture').innerHTML = svg;
 }
 

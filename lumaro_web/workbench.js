@@ -228,7 +228,7 @@ async function runTables() {
   for (const name of made) offerDownload('Download ' + name, name, 'text/plain', result.files[name]);
   const plot = await runBytes('rtt-plot', ['--svg', '--', ...made], result.files);
   if (plot.status === 0) {
-    showPicture(decoded(plot.stdoutBytes));
+    showPicture(decoded(plot.stdoutBytes), true);
     offerDownload('Download the picture (SVG)', 'rtt-table.svg', 'image/svg+xml', plot.stdoutBytes);
   }
 }
@@ -254,7 +254,7 @@ async function runProgram() {
   if (chosen === 'pt1c-solver') return;
   const chart = await runBytes('backoff-chart', ['--svg', '--slots', '0-' + (mostSlots - 1), '--', 'trace.txt'], { 'trace.txt': result.stdoutBytes });
   if (chart.status === 0) {
-    showPicture(decoded(chart.stdoutBytes));
+    showPicture(decoded(chart.stdoutBytes), false);
     offerDownload('Download the picture (SVG)', chosen + '.svg', 'image/svg+xml', chart.stdoutBytes);
   }
 }
