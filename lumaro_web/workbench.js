@@ -56,26 +56,33 @@ function showTrouble(words) {
 
 const actionButtons = () => ['check', 'run'].map(byId).filter((button) => button);
 
+// While a run works, the button pressed is disabled: the focus goes to Stop, and after a stop
+// back to Check my work, so that a keyboard user goes on from where they were.
 async function busy(work) {
   clearResult();
+  const pressed = actionButtons().includes(document.activeElement);
   for (const button of actionButtons()) button.disabled = true;
   byId('stop').hidden = false;
+  if (pressed) byId('stop').focus();
   byId('progress').textContent = 'Working...';
+  let stopped = false;
   try {
     await work();
     byId('progress').textContent = '';
   } catch (error) {
     if (error.message === 'stopped') {
       byId('progress').textContent = 'Stopped.';
-      return;
+      stopped = true;
+    } else {
+      byId('progress').textContent = '';
+      showVerdict('trouble', 'The page could not run the program: ' + error.message);
     }
-    byId('progress').textContent = '';
-    showVerdict('trouble', 'The page could not run the program: ' + error.message);
   } finally {
     for (const button of actionButtons()) button.disabled = false;
     byId('stop').hidden = true;
   }
-  bringVerdictIntoView();
+  if (stopped) byId('check').focus();
+  else bringVerdictIntoView();
 }
 
 const onProgress = (bytes) => {

@@ -66,7 +66,7 @@ async function checkOfWrongTrace(browser, at) {
     expect(ran.stdout === given.trace && ran.stderr === '' && ran.status === 0, where + ': lumaro.run of pt1b-solver differs from the native program');
     await dropFile(page, 'numbers', 'Lumaro_part1_rn.txt', numbers);
     await dropFile(page, 'work', 'mine.txt', given.wrongTrace);
-    const shown = await press(page, 'check');
+    const shown = await press(page, 'check', 60000, { keyboard: screen === phone });
     const due = nativeCheck(withNumbers({ 'mine.txt': given.wrongTrace }), 'mine.txt');
     expectSame(shown, due, where + ', a wrong trace');
     expect(shown.output === due.stdout, where + ': the explained text differs from the command line\'s');

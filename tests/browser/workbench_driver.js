@@ -88,12 +88,19 @@ const shownResult = () => {
 };
 
 // Presses the button (check or run) and waits until the verdict stands; the verdict shown
-// before must be gone as soon as the button is pressed.
-async function press(page, button, timeout = 60000) {
-  const clearedAtOnce = await page.evaluate((id) => {
-    document.getElementById(id).click();
-    return document.getElementById('verdict').dataset.verdict === '' && document.getElementById('result').hidden;
-  }, button);
+// before must be gone as soon as the button is pressed. With keyboard, the button gets the
+// focus and Enter presses it.
+async function press(page, button, timeout = 60000, { keyboard = false } = {}) {
+  let clearedAtOnce = true;
+  if (keyboard) {
+    await page.focus('#' + button);
+    await page.keyboard.press('Enter');
+  } else {
+    clearedAtOnce = await page.evaluate((id) => {
+      document.getElementById(id).click();
+      return document.getElementById('verdict').dataset.verdict === '' && document.getElementById('result').hidden;
+    }, button);
+  }
   await page.waitForFunction(() => document.getElementById('verdict').dataset.verdict !== '' &&
     document.getElementById('stop').hidden, { timeout, polling: 50 });
   return { clearedAtOnce, ...(await page.evaluate(shownResult)) };
