@@ -141,18 +141,20 @@ const nameCases = [
   { name: '--version', content: () => given.trace },
   { name: 'bom.txt', content: () => '\uFEFF' + given.trace },
   { name: 'old-mac.txt', content: () => given.trace.replace(/\n/g, '\r'), hint: 'CR alone' },
+  { name: 'photo.jpg', content: () => '\u00ff\u00d8\u00ff\u0000binary', message: 'backoff-explain: photo.jpg:1: ' },
 ];
 
 async function namesAndStreams(browser, at) {
   const page = await openWorkbench(browser, pages.full, laptop);
   await dropFile(page, 'numbers', 'Lumaro_part1_rn.txt', numbers);
-  for (const { name, content, hint } of nameCases) {
+  for (const { name, content, hint, message } of nameCases) {
     await chooseFile(page, 'work', name, content());
     const shown = await press(page, 'check');
     const due = nativeCheck(withNumbers({ [name]: content() }), name);
     expectSame(shown, due, at + ', a trace named ' + JSON.stringify(name));
     expect(shown.output === due.stdout, at + ', a trace named ' + JSON.stringify(name) + ': the explained text differs');
     expect(!hint || shown.words.includes(hint), at + ', a trace named ' + name + ': the page does not say ' + hint + ': ' + shown.words);
+    expect(!message || shown.messages.startsWith(message), at + ', a trace named ' + name + ': the message is ' + shown.messages);
   }
   // The numbers and the trace swapped: the messages name the files as the student gave them.
   await chooseFile(page, 'numbers', 'mine.txt', given.trace);
