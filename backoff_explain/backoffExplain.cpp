@@ -21,6 +21,7 @@
 #include "output.h"
 #include "show_level.h"
 #include "slot_window_option.h"
+#include "text_file.h"
 #include "trace_page.h"
 #include "trace_programs.h"
 #include "trace_reader.h"
@@ -249,21 +250,36 @@ void noteWhereTheTraceStops(const std::string& traceName, const invocation& give
   }
 }
 
-// The note on standard error for a trace whose first line begins with a byte-order mark, which
-// lines compared as written do not see.
-void noteByteOrderMark(const std::string& traceName, const traceCheck::replayResult& result) {
-  if (!result.byteOrderMark) return;
-  contention::flushOutput();
-  contention::warn(traceName +
-                   ": the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there; "
-                   "with --exact it is a difference");
+// The notes on standard error for what lines compared as written do not see: a byte-order
+// mark before the first line, the run's last empty line missing or one more after it.
+void noteFormOfTheTrace(const std::string& traceName, const traceCheck::replayResult& result) {
+  constexpr std::string_view exactly = "; with --exact it is a difference";
+  if (result.byteOrderMark) {
+    contention::flushOutput();
+    contention::warn(traceName +
+                     ": the file begins with a UTF-8 byte-order mark, EF BB BF, read as not there" +
+                     std::string(exactly));
+  }
+  if (result.finalEmptyLineMissing) {
+    contention::flushOutput();
+    contention::warn(traceName +
+                     ": the trace ends without the empty line that ends the run, read as there" +
+                     std::string(exactly));
+  }
+  if (result.emptyLineAfterEnd != 0) {
+    contention::flushOutput();
+    contention::warn(traceName + ":" + std::to_string(result.emptyLineAfterEnd) +
+                     ": an empty line after the end of the run, read as not there" +
+                     std::string(exactly));
+  }
 }
 
 // Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
-// line stays at its end.
+// line stays at its end. A line the trace lacks is not printed: the output is the trace.
 class printedExplanations : public traceCheck::explanationSink {
  public:
   void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override {
+    if (line.atEnd == traceCheck::endLine::supplied) return;
     std::string_view text = line.text;
     const bool carriageReturn = text.ends_with('\r');
     if (carriageReturn) text.remove_suffix(1);
@@ -294,7 +310,11 @@ void openNumbers(const char* name) {
 // What the check says after the trace's lines: its notes and its fault on standard error, and
 // the exit status.
 int finishCheck(const invocation& given, const traceCheck::replayResult& result) {
-  noteByteOrderMark(commandLine::quotedName(trace.name), result);
+  noteFormOfTheTrace(commandLine::quotedName(trace.name), result);
+  if (result.fault && result.emptyTrace) {
+    commandLine::failAt(trace.name, 1,
+                        "an empty file, not a trace of " + std::string(given.program->name));
+  }
   if (result.fault) {
     commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
   }
@@ -330,6 +350,7 @@ int explainAsPage(const invocation& given) {
 int explainTrace(const invocation& given, const std::string& traceName) {
   openNumbers(given.numbersName);
   lines::openInput(trace, traceName);
+  lines::refuseNonText(trace);
   if (given.html) return explainAsPage(given);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);

@@ -100,7 +100,10 @@ pageLines::pageLines(const chart::slotWindow& window, const lines::lineReader& i
 
 void pageLines::explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) {
   const chart::traceState before = collector.trace.state;
-  chart::collectLine(collector, line.text, input);
+  // The chart takes the trace as read: with the empty line it lacks, without the one too many;
+  // the page shows the trace as it is.
+  if (line.atEnd != traceCheck::endLine::ignored) chart::collectLine(collector, line.text, input);
+  if (line.atEnd == traceCheck::endLine::supplied) return;
   const bool header =
       (before == chart::traceState::headerStarted || before == chart::traceState::closedHyphens) &&
       collector.trace.state == chart::traceState::inSlot;

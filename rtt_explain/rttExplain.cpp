@@ -20,6 +20,7 @@
 #include "table_cells.h"
 #include "table_check.h"
 #include "table_page.h"
+#include "text_file.h"
 #include "timeout_model.h"
 
 namespace contention {
@@ -370,6 +371,7 @@ int explainTable(const invocation& given, const std::string& tableName) {
   const tableCheck::settings settings = settingsOf(given, tableName);
   tableCheck::tableChecker checker(settings);
   lines::openInput(table, tableName);
+  lines::refuseNonText(table);
   std::optional<rttExplain::tablePage> page;
   if (given.html) page.emplace(table.name, settings.gainText);
   int verdictStatus = commandLine::rightStatus;

@@ -102,7 +102,10 @@ std::string faultLine(const std::string& shownName, const childEnd& ended) {
                   : "the check ended with exit status " +
                         std::to_string(WEXITSTATUS(ended.waitStatus)) + " and no message";
   }
-  if (message.starts_with(shownName + ":")) return message;
+  // "FILE:LINE: ..." and "FILE is not a text file: ..." name the file already.
+  if (message.starts_with(shownName + ":") || message.starts_with(shownName + " is ")) {
+    return message;
+  }
   return shownName + ": " + message;
 }
 

@@ -22,12 +22,12 @@ using fileCheck = std::function<int(const std::string& path)>;
 // Runs check on each file (a path, or "-" for standard input) in a child process whose
 // standard output is dropped and whose standard error is gathered, and prints the file's line:
 // "FILE: OK" when the child exits with status 0, else the child's first message without the
-// program's name, "FILE: " before it when it does not begin with the file's name. FILE is the
-// file as messages name it. A FIFO, a device or a socket is not checked, since reading it may
-// wait without end: its line says it is not a regular file, and it counts as trouble. Returns the
-// worst status of the files: 0 when every file is right, 1 when one is wrong and none could not be
-// checked, 2 when one could not be checked (its check exited with 2 or more, or was ended by a
-// signal).
+// program's name, "FILE: " before it when it does not begin with the file's name (and a colon, or "
+// is "). FILE is the file as messages name it. A FIFO, a device or a socket is not checked, since
+// reading it may wait without end: its line says it is not a regular file, and it counts as
+// trouble. Returns the worst status of the files: 0 when every file is right, 1 when one is wrong
+// and none could not be checked, 2 when one could not be checked (its check exited with 2 or more,
+// or was ended by a signal).
 int markFiles(const std::vector<std::string>& paths, const fileCheck& check);
 
 }  // namespace commandLine

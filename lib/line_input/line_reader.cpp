@@ -120,6 +120,11 @@ bool takeLine(lineReader& reader, line& next) {
   }
 }
 
+std::string_view peekStart(lineReader& reader) {
+  if (reader.start == reader.end && !reader.endOfInput) refill(reader);
+  return {reader.buffer.data() + reader.start, reader.end - reader.start};
+}
+
 void closeInput(lineReader& reader) {
   if (reader.descriptor != STDIN_FILENO) ::close(reader.descriptor);
 }

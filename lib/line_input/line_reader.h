@@ -49,6 +49,10 @@ bool nextLine(lineReader& reader, line& next);
 // and marked tooLong, for the caller to judge; the input must not be read further after it.
 bool takeLine(lineReader& reader, line& next);
 
+// The bytes of the input not taken yet, reading once when none are held and the input has not
+// ended: before the first line is taken, as much of the input's start as one read gives.
+std::string_view peekStart(lineReader& reader);
+
 // Closes the file (standard input stays open).
 void closeInput(lineReader& reader);
 

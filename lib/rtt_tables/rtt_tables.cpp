@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "line_reader.h"
 #include "table_cells.h"
+#include "text_file.h"
 
 namespace rttTables {
 namespace {
@@ -141,6 +142,7 @@ tableValue gainOf(const std::vector<tableRow>& rows, int64_t rowOneLine) {
 
 rttTable readTable(const std::string& path) {
   lines::openInput(input, path);
+  lines::refuseNonText(input);
   // Named as messages name it: "standard input" for -.
   rttTable table{input.name, {}, {}};
   lines::line next{};

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "failure.h"
 #include "line_reader.h"
+#include "text_file.h"
 
 namespace chart {
 namespace {
@@ -86,6 +87,7 @@ windowRead readWindow(const std::string& path, const slotWindow& window) {
   static windowCollector into{};
   into = startWindow(window);
   lines::openInput(input, path);
+  lines::refuseNonText(input);
   lines::line next{};
   bool withinLine = false;
   while (!into.done && lines::nextLine(input, next)) {

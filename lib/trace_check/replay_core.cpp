@@ -2,6 +2,8 @@
 // of the file and the faults.
 #include "replay_core.h"
 
+#include <utility>
+
 #include "line_notes.h"
 #include "line_text.h"
 #include "output.h"
@@ -56,10 +58,37 @@ std::string whereTheRunStands(const replay& run) {
          "; the run goes on to its first success or to the end of slot " + lastSlot;
 }
 
-[[noreturn]] void traceEndsWhereDue(const replay& run, const dueLine& due) {
+traceFault faultOf(int64_t line, const dueLine& due, std::string found, std::string reason) {
+  return {line, due.isLine ? quoted(due.text) : std::string(due.text), std::move(found),
+          std::move(reason)};
+}
+
+// The trace ends where a line is due. It may stop here; compared as written, it may lack the
+// empty line that ends the run, which is then read as there; else it is wrong here.
+traceLine lineAtTraceEnd(replay& run, const dueLine& due, bool cutAllowedAfter) {
   if (mayStopHere(run)) throw traceStopped{};
-  if (run.lineNumber == 0) faultAt(1, due, "an empty trace");
-  faultAt(run.lineNumber + 1, due, "the end of the trace", whereTheRunStands(run));
+  // The run goes on after the empty line read as there: the trace ends too soon after all.
+  if (run.missingEmptyLineFault) throw faultFound{*run.missingEmptyLineFault};
+  if (run.lineNumber == 0) {
+    // pt1c-solver prints nothing for a run without a report: an empty file is an answer, and
+    // a wrong one here. Every other program prints from its first slot on.
+    run.emptyTrace = run.program.kind != traceKind::finalReport;
+    faultAt(1, due, "an empty trace");
+  }
+  traceFault fault =
+      faultOf(run.lineNumber + 1, due, "the end of the trace", whereTheRunStands(run));
+  const bool emptyLineDue = due.isLine && due.text.empty();
+  if (run.options.comparison == lineComparison::exact || !emptyLineDue) {
+    throw faultFound{std::move(fault)};
+  }
+  run.missingEmptyLineFault = std::move(fault);
+  run.cutAllowedHere = cutAllowedAfter;
+  return {"", true, false, endLine::supplied};
+}
+
+// A whole line that holds nothing as written: blanks, tabs or a CR at most.
+bool isEmptyAsWritten(replay& run, const traceLine& line) {
+  return !line.tooLong && asWritten(line.text, textPart::wholeLine, run.foundRoom).empty();
 }
 
 // The next line, looked at but not taken, as a message shows it.
@@ -113,8 +142,7 @@ constexpr std::string_view nextSlotReason = "the slots come one after another";
 }  // namespace
 
 [[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found, std::string reason) {
-  throw faultFound{{line, due.isLine ? quoted(due.text) : std::string(due.text), std::move(found),
-                    std::move(reason)}};
+  throw faultFound{faultOf(line, due, std::move(found), std::move(reason))};
 }
 
 [[noreturn]] void faultAt(int64_t line, const dueLine& due, std::string found) {
@@ -124,6 +152,8 @@ constexpr std::string_view nextSlotReason = "the slots come one after another";
 bool atTraceEnd(replay& run) { return !lookAhead(run); }
 
 bool mayStopHere(const replay& run) {
+  // The empty line read as there ends the run, or the trace is wrong.
+  if (run.missingEmptyLineFault) return false;
   return (run.options.end == traceEnd::stoppedEarly && run.cutAllowedHere) ||
          (run.options.end == traceEnd::atAnyLine && run.lineNumber > 0);
 }
@@ -134,7 +164,7 @@ std::string foundText(const traceLine& line) {
 }
 
 traceLine takeLine(replay& run, const dueLine& due, bool cutAllowedAfter) {
-  if (!lookAhead(run)) traceEndsWhereDue(run, due);
+  if (!lookAhead(run)) return lineAtTraceEnd(run, due, cutAllowedAfter);
   run.hasNext = false;
   ++run.lineNumber;
   traceLine line = run.next;
@@ -185,7 +215,9 @@ std::string_view reasonOfDifference(const replay& run, formDifference difference
 }
 
 void explainLine(replay& run, traceLine line, const lineNote& note) {
-  if (run.lineNumber == 1 && run.byteOrderMark) line.text = run.firstLineAsItCame;
+  if (run.lineNumber == 1 && run.byteOrderMark && line.atEnd != endLine::supplied) {
+    line.text = run.firstLineAsItCame;
+  }
   run.sink.explain(line, note);
 }
 
@@ -224,7 +256,19 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, co
 
 void expectEndOfTrace(replay& run, std::string_view why) {
   if (atTraceEnd(run)) return;
-  faultAt(run.lineNumber + 1, {"the end of the trace", false, why, nullptr}, nextLineFound(run));
+  const dueLine end{"the end of the trace", false, why, nullptr};
+  // As written, one more empty line at the end, as an editor adds it, is not there.
+  if (run.options.comparison == lineComparison::exact || !isEmptyAsWritten(run, run.next)) {
+    faultAt(run.lineNumber + 1, end, nextLineFound(run));
+  }
+  const std::string emptyLine(run.next.text);  // the look at the line after it replaces it
+  const traceLine taken{emptyLine, run.next.endsWithNewline, false, endLine::ignored};
+  const std::string found = nextLineFound(run);
+  run.hasNext = false;
+  if (!atTraceEnd(run)) faultAt(run.lineNumber + 1, end, found);
+  ++run.lineNumber;
+  run.emptyLineAfterEnd = run.lineNumber;
+  explainLine(run, taken, run.none);
 }
 
 std::string_view built(replay& run, const char* end) {

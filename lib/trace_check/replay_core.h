@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,13 @@ struct replay {
   // without it, and explained as it came.
   bool byteOrderMark = false;
   std::string_view firstLineAsItCame{};
+  // As written, the trace may lack the empty line that ends the run, as an editor drops it:
+  // where the trace ends and an empty line is due, it is read as there. Should the run go on
+  // after it, the trace is wrong there after all, with this fault.
+  std::optional<traceFault> missingEmptyLineFault{};
+  // As written, one more empty line after the run's last line is not there: its number.
+  int64_t emptyLineAfterEnd = 0;
+  bool emptyTrace = false;  // the trace ended before its first line
 
   // Where the run stands, for the message of a trace that ends too soon.
   int64_t slotExamined = 0;      // the slot whose header was taken last

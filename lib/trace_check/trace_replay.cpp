@@ -37,6 +37,9 @@ replayResult replayTrace(const traceProgram& program, lineSource& lines, numberS
   result.statistics = run.statistics;
   result.lines = run.lineNumber;
   result.byteOrderMark = run.byteOrderMark;
+  result.finalEmptyLineMissing = run.missingEmptyLineFault.has_value() && !result.fault;
+  result.emptyLineAfterEnd = run.emptyLineAfterEnd;
+  result.emptyTrace = run.emptyTrace;
   return result;
 }
 

@@ -32,11 +32,20 @@ namespace traceCheck {
 // once it is that long, without being held.
 inline constexpr std::size_t longestLine = lines::longestLine;
 
+// Compared as written, an empty line at the end of the trace may be read otherwise than it
+// stands, as an editor drops or adds one.
+enum class endLine {
+  asItStands,  // every other line
+  supplied,    // the empty line that ends the run, which the trace lacks: read as there
+  ignored      // one more empty line after the end of the run: read as not there
+};
+
 // One line of the trace, without its newline.
 struct traceLine {
   std::string_view text;  // the bytes of the line; the first longestLine of a longer one
   bool endsWithNewline;   // false for a last line the trace cut off
   bool tooLong;           // the line is longer than longestLine
+  endLine atEnd = endLine::asItStands;
 };
 
 // Where the lines come from. The text of a line stays valid until the next call.
@@ -164,6 +173,14 @@ struct replayResult {
   std::string stoppedByNumbers;
   // Compared as written, the first line began with a UTF-8 byte-order mark, read as not there.
   bool byteOrderMark;
+  // Compared as written, the trace ends without the empty line that ends the run (an editor
+  // dropped it), read as there; or it holds one more empty line after the run's last line, the
+  // line of that number, read as not there (0 when none).
+  bool finalEmptyLineMissing;
+  int64_t emptyLineAfterEnd;
+  // The trace holds no line at all where the run prints some: no work to check, rather than
+  // a wrong one. The fault says what was due.
+  bool emptyTrace;
 };
 
 replayResult replayTrace(const traceProgram& program, lineSource& lines, numberSource& numbers,

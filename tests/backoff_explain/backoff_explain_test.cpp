@@ -333,8 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "expected \"\\tStation 2: backing off to slot 2  collisions: 1\", found "
                    "\"\\tStation 2: backing off \" with no end of line: the trace is cut inside "
                    "it: slot 0, collision 1, the 3rd number of the file, 3: 0 + 1 + (3 mod 2) = 2"},
-        corruption{"LineAfterTheEnd", &pt1b, workedExample, edit::append, 61, "",
-                   "expected the end of the trace, found \"\": the sixth success ended the run"},
+        corruption{"LineAfterTheEnd", &pt1b, workedExample, edit::append, 61,
+                   "Checking time slot: 10",
+                   "expected the end of the trace, found \"Checking time slot: 10\": the sixth "
+                   "success ended the run"},
         corruption{"SlotBackwards", &pt1b, workedExample, edit::replace, 12,
                    "Checking time slot: 0",
                    "expected \"Checking time slot: 1\", found \"Checking time slot: 0\": the slots "
@@ -1156,11 +1158,11 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\x7f"
                              "ELF\0\1\2\n\xff",
                              9),
-                 1,
-                 firstLineDue + "\"\\x7fELF\\x00\\x01\\x02\": every slot begins with a line of "
-                                "hyphens\n"},
-        badInput{"EmptyTrace", &pt1b, workedExample, "", 1,
-                 firstLineDue + "an empty trace: every slot begins with a line of hyphens\n"},
+                 2,
+                 "backoff-explain: trace is not a text file: it begins with the bytes of a "
+                 "compiled program (not the trace or table it prints)\n"},
+        badInput{"EmptyTrace", &pt1b, workedExample, "", 2,
+                 "backoff-explain: trace:1: an empty file, not a trace of pt1b-solver\n"},
         badInput{"EmptyTraceOfASilentRun", &pt1c, "0\n", "", 0,
                  "backoff-explain: Lumaro_part1_rn.txt: out of numbers after word 1; using 0 for "
                  "every later draw\n"},
@@ -1295,11 +1297,12 @@ TEST(ExplainBrief, MarksEachTraceWithOneLine) {
   directory.write("cut", harness::joinedLines(firstLines(harness::linesOf(right), 25)));
   directory.write("empty", "");
   directory.write("long", std::string(1 << 20, '-') + "\n");
+  directory.write("photo", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   directory.write("a\nb", right);
   std::filesystem::create_directory(directory.path / "folder");
-  const harness::runResult run =
-      mark(directory, {"pt1b-solver"},
-           {"right", "slip", "missing", "cut", "folder", "empty", "long", "a\nb", "right"});
+  const harness::runResult run = mark(
+      directory, {"pt1b-solver"},
+      {"right", "slip", "missing", "cut", "folder", "empty", "long", "photo", "a\nb", "right"});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, "");
   harness::expectSameBytes(
@@ -1313,11 +1316,10 @@ TEST(ExplainBrief, MarksEachTraceWithOneLine) {
           "in "
           "slot 1, now slot 2; the run goes on to the second\n"
           "folder: cannot read folder: Is a directory\n"
-          "empty:1: expected \"--------------------------------------------------\", found an "
-          "empty "
-          "trace: every slot begins with a line of hyphens\n"
+          "empty:1: an empty file, not a trace of pt1b-solver\n"
           "long:1: expected \"--------------------------------------------------\", found a line "
           "longer than 4096 bytes, which no trace holds: every slot begins with a line of hyphens\n"
+          "photo is not a text file: it begins with the bytes of a PNG image\n"
           "'a'$'\\n''b': OK\n"
           "right: OK\n");
 }

@@ -905,8 +905,7 @@ std::vector<badInput> badInputs() {
       {"Empty", "", "t.txt:1: an empty file, not a time-out table"},
       {"BlankLines", "\n \t\n", "t.txt:3: only blank lines, not a time-out table"},
       {"Binary", std::string("\x01\x7f\xff\xfe\x00\x80\n\x02", 8),
-       "t.txt:1: expected row 0 of a time-out table, \"0 - EstimatedRTT Deviation - -\", found "
-       "\"\\x01\\x7f\\xff\\xfe\\x00\\x80\": it has 1 cell, not 6"},
+       "t.txt is not a text file: it holds bytes that are neither text nor UTF-8 characters"},
       {"NulInACell", nulCell,
        "t.txt:3: EstimatedRTT: expected 3.6250, found \"3.6\\x0050\", not a number: EstimatedRTT = "
        "4.0000 + 0.125 x -3.0000 = 3.6250"},
@@ -942,7 +941,7 @@ TEST(BadInput, EndlessZeros) {
   const harness::runResult run =
       harness::runIn(directory, program, {"--gain", "0.125", "--deviation", "0.5", "/dev/zero"});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.err, "rtt-explain: /dev/zero:1: line longer than 4096 bytes\n");
+  EXPECT_EQ(run.err, "rtt-explain: /dev/zero is not a text file: it holds only NUL bytes\n");
 }
 
 }  // namespace

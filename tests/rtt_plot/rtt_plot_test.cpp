@@ -227,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         badTable{"NotATable", "hello\n",
                  "table.txt:1: expected the header row of a time-out table"},
         badTable{"BinaryBytes", std::string("\0\x01\xfe\n", 4),
-                 "table.txt:1: expected the header row of a time-out table"},
+                 "table.txt is not a text file: it holds bytes that are neither text nor UTF-8 "
+                 "characters"},
         badTable{"MegabyteLine", header + std::string(1 << 20, '1') + "\n",
                  "table.txt:2: line longer than 4096 bytes"},
         badTable{"HeaderOnly", header, "table.txt:2: the table ends before its row 1"},
