@@ -250,10 +250,16 @@ void noteWhereTheTraceStops(const std::string& traceName, const invocation& give
   }
 }
 
-// The notes on standard error for what lines compared as written do not see: a byte-order
-// mark before the first line, the run's last empty line missing or one more after it.
-void noteFormOfTheTrace(const std::string& traceName, const traceCheck::replayResult& result) {
+// The notes on standard error for the form of the trace: lines that end with a CR alone; and
+// what lines compared as written do not see: a byte-order mark before the first line, the
+// run's last empty line missing or one more after it.
+void noteFormOfTheTrace(const std::string& traceName, const traceCheck::replayResult& result,
+                        std::string_view lineEndNote) {
   constexpr std::string_view exactly = "; with --exact it is a difference";
+  if (!lineEndNote.empty()) {
+    contention::flushOutput();
+    contention::warn(traceName + ": " + std::string(lineEndNote));
+  }
   if (result.byteOrderMark) {
     contention::flushOutput();
     contention::warn(traceName +
@@ -310,7 +316,7 @@ void openNumbers(const char* name) {
 // What the check says after the trace's lines: its notes and its fault on standard error, and
 // the exit status.
 int finishCheck(const invocation& given, const traceCheck::replayResult& result) {
-  noteFormOfTheTrace(commandLine::quotedName(trace.name), result);
+  noteFormOfTheTrace(commandLine::quotedName(trace.name), result, lines::lineEndNote(trace));
   if (result.fault && result.emptyTrace) {
     commandLine::failAt(trace.name, 1,
                         "an empty file, not a trace of " + std::string(given.program->name));

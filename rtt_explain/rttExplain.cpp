@@ -402,6 +402,9 @@ int explainTable(const invocation& given, const std::string& tableName) {
       stopped ? std::vector<tableCheck::fault>{} : checker.finish(table.lineNumber);
   if (page) page->end(atEnd);
   verdictStatus = std::max(verdictStatus, report(atEnd));
+  if (!lines::lineEndNote(table).empty() && !given.brief) {
+    commandLine::reportAt(table.name, 1, "note: " + std::string(lines::lineEndNote(table)));
+  }
   lines::closeInput(table);
   if (page) {
     contention::put(

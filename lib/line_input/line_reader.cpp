@@ -35,6 +35,15 @@ void waitUntilReadable(const lineReader& reader) {
   }
 }
 
+// Whether the input's first read shows lines ended by a CR alone: a CR and no newline, the CR
+// not the last byte read unless the input ended there (a CRLF cut between two reads).
+bool endsLinesWithCarriageReturn(const lineReader& reader) {
+  const std::string_view read(reader.buffer.data(), reader.end);
+  const std::size_t carriageReturn = read.find('\r');
+  return carriageReturn != std::string_view::npos && read.find('\n') == std::string_view::npos &&
+         (carriageReturn + 1 < read.size() || reader.endOfInput);
+}
+
 // Moves the unread bytes to the front and reads more behind them.
 void refill(lineReader& reader) {
   std::memmove(reader.buffer.data(), reader.buffer.data() + reader.start,
@@ -55,20 +64,23 @@ void refill(lineReader& reader) {
                        std::strerror(errno));
     }
     if (count == 0) reader.endOfInput = true;
+    const bool firstRead = reader.end == 0 && reader.lineNumber == 0;
     reader.end += static_cast<std::size_t>(count);
+    if (firstRead) reader.carriageReturnLineEnds = endsLinesWithCarriageReturn(reader);
     return;
   }
 }
 
 // Hands out length bytes from start as the next line and moves past them and the newline; a
 // line longer than longestLine is cut to it.
-bool handOut(lineReader& reader, line& next, std::size_t length, bool terminated) {
+bool handOut(lineReader& reader, line& next, std::size_t length, bool terminated,
+             std::size_t endLength = 1) {
   ++reader.lineNumber;
   next.tooLong = length > longestLine;
   next.text =
       std::string_view(reader.buffer.data() + reader.start, next.tooLong ? longestLine : length);
   next.terminated = terminated;
-  reader.start += length + (terminated ? 1 : 0);
+  reader.start += length + (terminated ? endLength : 0);
   return true;
 }
 
@@ -79,6 +91,7 @@ void openInput(lineReader& reader, const std::string& path) {
   reader.end = 0;
   reader.lineNumber = 0;
   reader.endOfInput = false;
+  reader.carriageReturnLineEnds = false;
   reader.name = commandLine::inputName(path);
   if (path == "-") {
     if (standardInputError != 0) {
@@ -106,7 +119,13 @@ bool takeLine(lineReader& reader, line& next) {
   while (true) {
     const char* from = reader.buffer.data() + reader.start;
     const std::size_t unread = reader.end - reader.start;
-    if (const void* newline = std::memchr(from, '\n', unread)) {
+    if (reader.carriageReturnLineEnds) {
+      // The CR stays in the line, as a CRLF line's does; no newline follows to be skipped.
+      if (const void* end = std::memchr(from, '\r', unread)) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - from) + 1;
+        return handOut(reader, next, length, true, 0);
+      }
+    } else if (const void* newline = std::memchr(from, '\n', unread)) {
       return handOut(reader, next,
                      static_cast<std::size_t>(static_cast<const char*>(newline) - from), true);
     }
@@ -123,6 +142,12 @@ bool takeLine(lineReader& reader, line& next) {
 std::string_view peekStart(lineReader& reader) {
   if (reader.start == reader.end && !reader.endOfInput) refill(reader);
   return {reader.buffer.data() + reader.start, reader.end - reader.start};
+}
+
+std::string_view lineEndNote(const lineReader& reader) {
+  if (!reader.carriageReturnLineEnds) return {};
+  return "its lines end with a CR alone, as old Mac editors end them: each CR is read as the "
+         "end of a line";
 }
 
 void closeInput(lineReader& reader) {

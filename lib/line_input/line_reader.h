@@ -27,11 +27,16 @@ struct lineReader {
   std::size_t end;     // one past the last byte read
   int64_t lineNumber;  // of the line handed out last, from 1
   bool endOfInput;     // read(2) has returned 0
+  // The lines end with a CR alone, as old Mac editors end them: the input's first read held a
+  // CR before its last byte (or its end) and no newline. Each CR then ends a line, and stays
+  // at its end as the CR of a CRLF line end does.
+  bool carriageReturnLineEnds;
 };
 
 // One line as nextLine() hands it out; text stays valid until the next call.
 struct line {
-  std::string_view text;  // without the newline; the first longestLine bytes of a longer one
+  std::string_view text;  // without the newline (with the CR that ends it, when CRs end the
+                          // lines); the first longestLine bytes of a longer one
   bool terminated;        // false for a last line that the input ends without a newline
   bool tooLong;           // the line is longer than longestLine; the rest of it is not read
 };
@@ -52,6 +57,10 @@ bool takeLine(lineReader& reader, line& next);
 // The bytes of the input not taken yet, reading once when none are held and the input has not
 // ended: before the first line is taken, as much of the input's start as one read gives.
 std::string_view peekStart(lineReader& reader);
+
+// The note for an input whose lines end with a CR alone, as the checkers give it after their
+// check: "its lines end with a CR alone ..."; empty for any other input.
+std::string_view lineEndNote(const lineReader& reader);
 
 // Closes the file (standard input stays open).
 void closeInput(lineReader& reader);
