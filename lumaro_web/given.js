@@ -82,9 +82,5 @@ function formHint(file, role) {
     return name + ' is in UTF-16: save it as plain text (UTF-8) and give it again.';
   }
   if (start.includes(0)) return name + ' is not a text file.';
-  if (start.includes(13) && !start.includes(10)) {
-    return name + ' ends its lines with CR alone, as old Mac programs wrote them: save it with ' +
-      'the line ends of Windows or Linux and give it again.';
-  }
   return '';
 }

@@ -133,14 +133,14 @@ async function runs(browser, at) {
 }
 
 // File names that look like options or standard input are the student's files; a file's
-// bytes reach the program as they are (a byte-order mark too); old-Mac line ends are said in
-// words.
+// bytes reach the program as they are (a byte-order mark too, and old-Mac line ends, which
+// the checker reads and notes).
 const nameCases = [
   { name: '--help', content: () => given.wrongTrace },
   { name: '-', content: () => given.wrongTrace },
   { name: '--version', content: () => given.trace },
   { name: 'bom.txt', content: () => '\uFEFF' + given.trace },
-  { name: 'old-mac.txt', content: () => given.trace.replace(/\n/g, '\r'), hint: 'CR alone' },
+  { name: 'old-mac.txt', content: () => given.trace.replace(/\n/g, '\r') },
   { name: 'photo.jpg', content: () => '\u00ff\u00d8\u00ff\u0000binary', message: 'backoff-explain: photo.jpg:1: ' },
 ];
 
