@@ -6,7 +6,7 @@
 // its longest line). Every cell the reader takes must hold together, and the check must never
 // fail other than by its faults:
 //   - a cell read as a number has at most mostDecimals decimals and mostDigits digits, and its
-//     value is finite and of its sign;
+//     value is finite and of its sign; a table cell in any form at most mostCellDigits of each;
 //   - a fault names the line it was given, or the line after the last at the end;
 //   - after a line that stops the check none is taken; a note is only ever on a row, and a
 //     row that ends the table is the last one judged;
@@ -60,6 +60,14 @@ void checkCells(std::string_view line) {
     const long double value = rttTables::valueOf(*number);
     require(std::isfinite(value), "a finite value");
     require(number->negative ? value <= 0 : value >= 0, "a value of its sign");
+  }
+  for (const std::string_view cell : rttTables::rowCellsOf(line).cells) {
+    const std::optional<rttTables::decimalCell> number = rttTables::tableCellOf(cell);
+    if (!number) continue;
+    require(number->decimals <= rttTables::mostCellDigits, "at most mostCellDigits decimals");
+    require(number->digits < rttTables::powerOfTen(rttTables::mostCellDigits),
+            "at most mostCellDigits digits");
+    require(std::isfinite(rttTables::valueOf(*number)), "a finite table cell");
   }
 }
 

@@ -400,7 +400,7 @@ int explainTable(const invocation& given, const std::string& tableName) {
   }
   const std::vector<tableCheck::fault> atEnd =
       stopped ? std::vector<tableCheck::fault>{} : checker.finish(table.lineNumber);
-  if (page) page->end(atEnd);
+  if (page) page->end(atEnd, checker.readRows());
   verdictStatus = std::max(verdictStatus, report(atEnd));
   if (!lines::lineEndNote(table).empty() && !given.brief) {
     commandLine::reportAt(table.name, 1, "note: " + std::string(lines::lineEndNote(table)));

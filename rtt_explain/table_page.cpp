@@ -16,12 +16,32 @@ namespace {
 constexpr long double largestDrawn = 1e6L;
 
 // A cell as the plot takes it: its text as written and its value in ten-thousandths.
-std::optional<rttTables::tableValue> drawnValue(std::string_view text) {
-  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
-  if (!cell) return std::nullopt;
-  const long double value = rttTables::valueOf(*cell);
-  if (!(std::fabs(value) <= largestDrawn)) return std::nullopt;
-  return rttTables::tableValue{std::string(text), std::llround(value * 10000)};
+std::optional<rttTables::tableValue> drawnValue(const tableCheck::takenValue& taken) {
+  if (!(std::fabs(taken.value) <= largestDrawn)) return std::nullopt;
+  return rttTables::tableValue{taken.text, std::llround(taken.value * 10000)};
+}
+
+// The rows as the check read them, as the plot draws them: as far as every value can be drawn.
+std::vector<rttTables::tableRow> drawnRows(const std::vector<tableCheck::takenRow>& read) {
+  std::vector<rttTables::tableRow> rows;
+  for (const tableCheck::takenRow& taken : read) {
+    const auto number = static_cast<int64_t>(rows.size());
+    rttTables::tableRow row{number, {}, {}, {}, {}, {}};
+    std::vector<std::pair<rttTables::tableValue*, const tableCheck::takenValue*>> values = {
+        {&row.estimatedRTT, &taken.estimatedRTT}, {&row.deviation, &taken.deviation}};
+    if (number > 0) {
+      values.insert(values.end(), {{&row.sampleRTT, &taken.sampleRTT},
+                                   {&row.difference, &taken.difference},
+                                   {&row.timeout, &taken.timeout}});
+    }
+    for (const auto& [value, from] : values) {
+      const std::optional<rttTables::tableValue> drawn = drawnValue(*from);
+      if (!drawn) return rows;
+      *value = *drawn;
+    }
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 // The row number of a line that begins with one, or -1.
@@ -96,41 +116,10 @@ std::string rowSummary(const std::vector<std::string_view>& cells) {
 
 tablePage::tablePage(std::string file, std::string gainText)
     : table{std::move(file), {}, {std::move(gainText), 0}},
-      drawable(true),
-      headerSeen(false),
       wrong(false),
       faultStep(0),
       linesShown(0),
       linesLeftOut(0) {}
-
-void tablePage::takeRow(const std::vector<std::string_view>& cells) {
-  const int64_t number = rowNumberOf(cells);
-  if (!drawable || number != static_cast<int64_t>(table.rows.size())) {
-    drawable = false;
-    return;
-  }
-  rttTables::tableRow row{number, {}, {}, {}, {}, {}};
-  if (rttTables::isStartRow(cells)) {
-    const auto estimated = drawnValue(cells[2]);
-    const auto deviation = drawnValue(cells[3]);
-    drawable = number == 0 && estimated && deviation;
-    if (drawable) {
-      row.estimatedRTT = *estimated;
-      row.deviation = *deviation;
-      table.rows.push_back(row);
-    }
-    return;
-  }
-  std::array<rttTables::tableValue*, 5> values = {&row.sampleRTT, &row.estimatedRTT, &row.deviation,
-                                                  &row.difference, &row.timeout};
-  drawable = number > 0 && cells.size() == rttTables::cellsPerRow;
-  for (std::size_t i = 0; drawable && i < values.size(); ++i) {
-    const auto value = drawnValue(cells[i + 1]);
-    drawable = value.has_value();
-    if (drawable) *values[i] = *value;
-  }
-  if (drawable) table.rows.push_back(row);
-}
 
 void tablePage::take(std::string_view text, int64_t lineNumber,
                      const tableCheck::lineVerdict& verdict, int64_t row) {
@@ -140,9 +129,6 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
   }
   ++linesShown;
   const std::vector<std::string_view> cells = rttTables::rowCellsOf(text).cells;
-  const bool header = !headerSeen && rttTables::isHeader(cells);
-  headerSeen = headerSeen || header;
-  if (!header && !cells.empty()) takeRow(cells);
   // A step per row as the check takes it: a row numbered wrong, repeated or after the end
   // stands in the step of the row it follows.
   if (steps.empty() || row != steps.back().number) steps.push_back({row, std::nullopt, {}, {}});
@@ -163,7 +149,9 @@ void tablePage::take(std::string_view text, int64_t lineNumber,
   (void)lineNumber;
 }
 
-void tablePage::end(const std::vector<tableCheck::fault>& faults) {
+void tablePage::end(const std::vector<tableCheck::fault>& faults,
+                    const std::vector<tableCheck::takenRow>& rowsRead) {
+  table.rows = drawnRows(rowsRead);
   if (steps.empty()) steps.push_back({0, std::nullopt, {}, {}});
   if (linesLeftOut > 0) {
     steps.back().lines.push_back({"(" + std::to_string(linesLeftOut) +

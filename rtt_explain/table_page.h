@@ -23,18 +23,16 @@ class tablePage {
   void take(std::string_view text, int64_t lineNumber, const tableCheck::lineVerdict& verdict,
             int64_t row);
 
-  // The faults of a table that stops before its last row.
-  void end(const std::vector<tableCheck::fault>& faults);
+  // The faults of a table that stops before its last row, and the rows the check read, which
+  // the plot draws.
+  void end(const std::vector<tableCheck::fault>& faults,
+           const std::vector<tableCheck::takenRow>& rowsRead);
 
   // The page, titled with title.
   std::string page(const std::string& title);
 
  private:
-  void takeRow(const std::vector<std::string_view>& cells);
-
   rttTables::rttTable table;  // the rows as written, as long as each can be drawn
-  bool drawable;              // every row so far could be drawn
-  bool headerSeen;
   std::vector<html::pageStep> steps;
   bool wrong;
   int64_t faultStep;

@@ -39,32 +39,51 @@ std::string halfUnitsText(int64_t halfUnits) {
 }
 
 // The Timeout's answer: every Timeout that rtt-explain takes in a row whose EstimatedRTT and
-// Deviation are the answers' or a tie of them written the other way (rtt-table's value,
-// EstimatedRTT + 4 x Deviation of the written cells, and whatever a careful working from those
-// cells gives), as one value with a
+// Deviation are the answers' or a tie of them written the other way, as one value with a
 // tolerance: the middle of the range, and half the range and half a unit, so that a Timeout
 // typed with four decimals is taken exactly when rtt-explain takes it.
-std::string timeoutAnswer(const timeoutModel::row& row, const tableCheck::realRow& real) {
-  const tableCheck::unitRange accepted = tableCheck::acceptedTimeouts(
-      {row.estimatedRTT, real.estimatedRTT}, {row.deviation, real.deviation},
-      {row.timeout, real.timeout}, timeoutDecimals);
+std::string timeoutAnswer(const tableCheck::unitRange& accepted) {
   const int64_t middle = accepted.lowest + accepted.highest;         // in half units
   const int64_t tolerance = accepted.highest - accepted.lowest + 1;  // in half units
   return numericalAnswer(halfUnitsText(middle), halfUnitsText(tolerance));
 }
 
-// The variant's table in real numbers, for the Timeouts that a program in double writes.
-std::vector<tableCheck::realRow> realRowsOf(const rttVariant& variant,
-                                            const rttSettings& settings) {
-  const auto number = [](const std::string& text) { return std::strtold(text.c_str(), nullptr); };
+// A number of the variant as rtt-explain takes it from its options: its value, and the float
+// that rtt-table holds for it.
+long double valueOfText(const std::string& text) {
+  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
+  return cell ? rttTables::valueOf(*cell) : 0.0L;
+}
+
+float singleOfText(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+// The settings of rtt-explain with the variant's options (rttExplainOptions).
+tableCheck::settings checkSettings(const rttVariant& variant, const rttSettings& settings) {
+  const std::string& deviationGain =
+      settings.deviationGain.empty() ? settings.gain : settings.deviationGain;
+  const std::string threshold = "4.0";
   tableCheck::settings given{};
-  given.gain = number(settings.gain);
-  given.deviationGain =
-      number(settings.deviationGain.empty() ? settings.gain : settings.deviationGain);
-  given.estimate = number(variant.startEstimate);
-  given.deviation = number(variant.startDeviation);
-  for (const std::string& sample : variant.samples) given.samples.push_back(number(sample));
-  return tableCheck::realTable(given);
+  given.model = {singleOfText(settings.gain),
+                 singleOfText(deviationGain),
+                 singleOfText(variant.startEstimate),
+                 singleOfText(variant.startDeviation),
+                 singleOfText(threshold),
+                 {},
+                 static_cast<int64_t>(variant.samples.size())};
+  for (const std::string& sample : variant.samples) {
+    given.model.samples.push_back(singleOfText(sample));
+    given.samples.push_back(valueOfText(sample));
+  }
+  given.gainText = settings.gain;
+  given.deviationGainText = deviationGain;
+  given.thresholdText = threshold;
+  given.gain = valueOfText(settings.gain);
+  given.deviationGain = valueOfText(deviationGain);
+  given.threshold = valueOfText(threshold);
+  given.estimate = valueOfText(variant.startEstimate);
+  given.deviation = valueOfText(variant.startDeviation);
+  given.compare = tableCheck::comparison::asWritten;
+  return given;
 }
 
 std::string cell(std::string_view text) { return "<td>" + std::string(text) + "</td>"; }
@@ -108,12 +127,13 @@ std::string rttQuestion(std::string_view name, const rttVariant& variant,
       "3.6250, not 3,6250.</p>\n"
       "<table>\n<tr><th>Row</th><th>SampleRTT</th><th>EstimatedRTT</th><th>Deviation</th>"
       "<th>Timeout</th></tr>\n";
-  const std::vector<tableCheck::realRow> real = realRowsOf(variant, settings);
+  const std::vector<tableCheck::unitRange> timeouts =
+      tableCheck::acceptedTimeouts(checkSettings(variant, settings));
   for (std::size_t i = 1; i <= variant.samples.size(); ++i) {
     const timeoutModel::row& row = variant.table.rows[i];
     html += "<tr>" + cell(std::to_string(i)) + cell(variant.samples[i - 1]) +
             cell(valueAnswer(row.estimatedRTT)) + cell(valueAnswer(row.deviation)) +
-            cell(timeoutAnswer(row, real[i])) + "</tr>\n";
+            cell(timeoutAnswer(timeouts[i - 1])) + "</tr>\n";
   }
   html += "</table>\n";
   const std::string feedback = "<p>The table as rtt-table writes it:</p>\n<pre>" +

@@ -22,7 +22,7 @@ inline constexpr std::string_view tableTolerance = "0.0001";
 // decimals: EstimatedRTT + 4 x Deviation, added exactly. rtt-table adds its unrounded values,
 // so the two can differ by more than the tolerance (7.4250 and 3.5500 + 4 x 0.9688 = 7.4252);
 // rtt-explain takes both and what a careful working from the cells gives, and so does the
-// quiz's Timeout answer (tableCheck::acceptedTimeouts).
+// quiz's Timeout answer (tableCheck::acceptedTimeouts, which asks the check itself).
 std::string timeoutOfWrittenCells(const timeoutModel::row& row);
 
 // The cloze question of the variant named name: its parameters and samples, and for every row

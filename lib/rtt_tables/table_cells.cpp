@@ -65,6 +65,46 @@ std::string whyNotANumber(std::string_view text, bool decimalComma) {
   return "not a number";
 }
 
+std::optional<decimalCell> tableCellOf(std::string_view text, bool decimalComma) {
+  decimalCell cell{text.starts_with('-'), 0, 0, 0};
+  if (cell.negative) text.remove_prefix(1);
+  const std::size_t point = text.find(decimalComma ? ',' : '.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (point != std::string_view::npos && fraction.empty())) return std::nullopt;
+  const auto digitsOnly = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), isDigit);
+  };
+  if (!digitsOnly(whole) || !digitsOnly(fraction)) return std::nullopt;
+  int digitCount = 0;
+  for (const char c : whole) {
+    if (cell.digits == 0 && c == '0') continue;
+    if (++digitCount > mostCellDigits) return std::nullopt;
+    cell.digits = cell.digits * 10 + (c - '0');
+  }
+  // The decimals are read while there is room for their digits.
+  for (const char c : fraction) {
+    if (cell.decimals == mostCellDigits || digitCount == mostCellDigits) break;
+    if (cell.digits != 0 || c != '0') ++digitCount;
+    cell.digits = cell.digits * 10 + (c - '0');
+    ++cell.decimals;
+  }
+  cell.whole = whole.size();
+  return cell;
+}
+
+std::string whyNotACell(std::string_view text, bool decimalComma) {
+  const std::string_view rest = text.starts_with('-') ? text.substr(1) : text;
+  if (whyNotANumber(text, decimalComma) != "not a number") {
+    const std::size_t point = rest.find(decimalComma ? ',' : '.');
+    return "it has more than the " + std::to_string(mostCellDigits) +
+           " digits before the point that are read (" +
+           std::to_string(rest.substr(0, point).size()) + ")";
+  }
+  return "not a number";
+}
+
 long double valueOf(const decimalCell& cell) {
   const long double magnitude =
       static_cast<long double>(cell.digits) / static_cast<long double>(powerOfTen(cell.decimals));
@@ -102,21 +142,26 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The cells between the separator character, blanks around each taken away; a separator at
-// the end of the line, as some programs leave, ends the last cell.
+// The cells between the separator character, blanks around each taken away, a separator
+// inside double quotes taken as part of its cell; a separator at the end of the line, as some
+// programs leave, ends the last cell unless the row needs the empty cell after it
+// ("0,,4.0000,0.5000,,").
 std::vector<std::string_view> cellsBetween(std::string_view line, char separator) {
   std::vector<std::string_view> cells;
-  while (true) {
-    const std::size_t at = line.find(separator);
-    cells.push_back(trimmed(line.substr(0, at)));
-    if (at == std::string_view::npos) break;
-    line.remove_prefix(at + 1);
+  std::size_t start = 0;
+  bool inQuotes = false;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    if (at < line.size() && line[at] == '"') inQuotes = !inQuotes;
+    if (at < line.size() && (inQuotes || line[at] != separator)) continue;
+    cells.push_back(trimmed(line.substr(start, at - start)));
+    start = at + 1;
   }
-  if (cells.size() > 1 && cells.back().empty()) cells.pop_back();
+  if (cells.size() > cellsPerRow && cells.back().empty()) cells.pop_back();
   return cells;
 }
 
-// A number's unit: "4.0000s" is 4.0000 in s, and "100.0000 ms" a cell and its unit.
+// A number's unit: "4.0000s" is 4.0000 in s, and "100.0000 ms" a cell and its unit, also
+// within a cell between commas or semicolons.
 void takeUnits(rowCells& row) {
   std::vector<std::string_view> kept;
   for (std::string_view cell : row.cells) {
@@ -127,13 +172,29 @@ void takeUnits(rowCells& row) {
     std::size_t letters = cell.size();
     while (letters > 0 && isLetter(cell[letters - 1])) --letters;
     const std::string_view suffix = cell.substr(letters);
-    if (letters > 0 && isUnit(suffix) && decimalOf(cell.substr(0, letters), row.decimalComma)) {
+    const std::string_view number = trimmed(cell.substr(0, letters));
+    if (!number.empty() && isUnit(suffix) && tableCellOf(number, row.decimalComma)) {
       row.unit = suffix;
-      cell = cell.substr(0, letters);
+      cell = number;
     }
     kept.push_back(cell);
   }
   row.cells = std::move(kept);
+}
+
+// Quotes and plus signs, which leave the number as it is: "\"4,0000\"" is 4,0000, "+4.6400"
+// is 4.6400.
+void takeQuotesAndSigns(rowCells& row) {
+  for (std::string_view& cell : row.cells) {
+    if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') {
+      cell = trimmed(cell.substr(1, cell.size() - 2));
+      row.quoted = true;
+    }
+    if (cell.size() >= 2 && cell.front() == '+' && isDigit(cell[1])) {
+      cell.remove_prefix(1);
+      row.plusSigns = true;
+    }
+  }
 }
 
 bool holdsPoint(const std::vector<std::string_view>& cells) {
@@ -142,16 +203,32 @@ bool holdsPoint(const std::vector<std::string_view>& cells) {
   });
 }
 
+bool holdsComma(const std::vector<std::string_view>& cells) {
+  return std::any_of(cells.begin(), cells.end(), [](std::string_view cell) {
+    return cell.find(',') != std::string_view::npos;
+  });
+}
+
+// Commas that separate cells, with or without blanks around them: between them stand whole
+// cells, none with a blank inside ("0, -, 4.0000" and "0 ,- ,4.0000", not "1 1,0000 3,6250").
+bool commasSeparate(std::string_view line) {
+  const std::vector<std::string_view> cells = cellsBetween(line, ',');
+  return cells.size() == cellsPerRow &&
+         std::none_of(cells.begin(), cells.end(), [](std::string_view cell) {
+           return cell.find_first_of(" \t") != std::string_view::npos;
+         });
+}
+
 }  // namespace
 
 rowCells rowCellsOf(std::string_view line) {
-  rowCells row{cellsOf(line), separators::blanks, false, {}};
+  rowCells row{cellsOf(line), separators::blanks, false, {}, false, false, false};
   const bool commas = line.find(',') != std::string_view::npos;
   if (line.find(';') != std::string_view::npos) {
     row.cells = cellsBetween(line, ';');
     row.separatedBy = separators::semicolons;
     row.decimalComma = commas;
-  } else if (commas && row.cells.size() == cellsPerRow) {
+  } else if (commas && row.cells.size() == cellsPerRow && !commasSeparate(line)) {
     // "1 1,0000 3,6250 ...": cells between blanks, each with a decimal comma, unless a point
     // shows that the comma is a slip in one cell.
     row.decimalComma = !holdsPoint(row.cells);
@@ -159,6 +236,12 @@ rowCells rowCellsOf(std::string_view line) {
     row.cells = cellsBetween(line, ',');
     row.separatedBy = separators::commas;
   }
+  takeQuotesAndSigns(row);
+  // "0,-,\"4,0000\",\"0,5000\",-,-": CSV whose numbers are quoted, each with a decimal comma.
+  if (row.separatedBy == separators::commas && row.quoted) row.decimalComma = holdsComma(row.cells);
+  row.emptyCells = row.separatedBy != separators::blanks &&
+                   std::any_of(row.cells.begin(), row.cells.end(),
+                               [](std::string_view cell) { return cell.empty(); });
   takeUnits(row);
   return row;
 }

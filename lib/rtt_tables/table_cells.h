@@ -46,6 +46,21 @@ std::optional<decimalCell> decimalOf(std::string_view text, bool decimalComma = 
 // are read.
 std::string whyNotANumber(std::string_view text, bool decimalComma = false);
 
+// The most digits of a table cell that are read: 10^18 fits in the digits of a decimalCell, and
+// long double holds such a cell to far below a unit of its last decimal.
+inline constexpr int mostCellDigits = 18;
+
+// A cell of a table as a person or a program writes it: as decimalOf() reads it, but with any
+// number of decimals, such as a program printing a double with all its digits writes (up to
+// mostCellDigits digits in all, and as many decimals; digits past those are below anything a
+// table's arithmetic shows and are not read); nullopt for anything else and for a whole part
+// of more than mostCellDigits digits.
+std::optional<decimalCell> tableCellOf(std::string_view text, bool decimalComma = false);
+
+// Why tableCellOf() refuses text: "not a number", or that its whole part has more digits than
+// are read.
+std::string whyNotACell(std::string_view text, bool decimalComma = false);
+
 // The cell's value, to the one rounding of the division.
 long double valueOf(const decimalCell& cell);
 
@@ -59,14 +74,19 @@ std::vector<std::string_view> cellsOf(std::string_view line);
 enum class separators { blanks, commas, semicolons };
 
 // A row as a person or a program writes it: cells between blanks and tabs, or between commas
-// (CSV) or semicolons with blanks around them; decimal commas where the cells are separated
-// by blanks or semicolons; a unit after the numbers ("4.0000s", "100.0000 ms"), which is left
-// out of the cells. Each cell is a part of the line.
+// (CSV) or semicolons with blanks around them, each cell maybe in double quotes ("4,0000");
+// decimal commas where the cells are separated by blanks or semicolons, or quoted; a unit
+// after the numbers ("4.0000s", "100.0000 ms"), a plus sign before them ("+4.6400"), which
+// are left out of the cells; an empty cell at the end of the line kept where the row needs
+// it. Each cell is a part of the line.
 struct rowCells {
   std::vector<std::string_view> cells;
   separators separatedBy;
   bool decimalComma;      // "4,0000" is 4.0
   std::string_view unit;  // the unit after the numbers, or empty
+  bool plusSigns;         // a number was written with a plus sign
+  bool quoted;            // a cell was written in double quotes
+  bool emptyCells;        // a cell between separators is empty
 };
 rowCells rowCellsOf(std::string_view line);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,17 +106,11 @@ struct unitRange {
   int64_t highest;
 };
 
-// A row's exact values: rtt-table's (float) and the real-number one (double).
-struct exactPair {
-  float single;
-  double real;
-};
-
-// The Timeouts that the rule takes, written with decimals, in a row whose EstimatedRTT and
-// Deviation are written right with those decimals (any value within half a unit of an exact
-// one: both ways of a tie), in units of the last decimal. The quizzes accept the same.
-unitRange acceptedTimeouts(exactPair estimate, exactPair deviation, exactPair timeout,
-                           int decimals);
+// The Timeouts with four decimals that the check takes in each row of the exact table of given,
+// from row 1, in units of the fourth decimal: the rows above as rtt-table writes them, and the
+// row's EstimatedRTT and Deviation as rtt-table writes them or, where the real-number value is
+// a tie, rounded the other way; rtt-table's own Timeout always. The quizzes accept the same.
+std::vector<unitRange> acceptedTimeouts(const settings& given);
 
 struct judgedRow;
 
@@ -135,6 +130,11 @@ class tableChecker {
   // The last row taken, 0 before the rows.
   int64_t rowsTaken() const { return iteration; }
 
+  // The rows as the check read them, for a plot of the table as written: row 0 (the start
+  // values where the table has no row 0), then row 1, 2, ... in the order of their numbers, as
+  // long as each has every cell written as a number.
+  const std::vector<takenRow>& readRows() const { return rowsRead; }
+
  private:
   lineVerdict takeAsWritten(std::string_view text, int64_t lineNumber);
   lineVerdict takeExactly(std::string_view text, int64_t lineNumber);
@@ -147,10 +147,13 @@ class tableChecker {
   judgedRow judgeRow(const std::vector<std::string_view>& found, int64_t number,
                      const takenRow& from, int64_t lineNumber) const;
   lineVerdict takeAfterEnd(int64_t lineNumber, lineVerdict verdict);
+  lineVerdict takeHeader(int64_t lineNumber, lineVerdict verdict);
   void noteForm(std::string_view text, int64_t lineNumber, lineVerdict& verdict);
   std::string endNote(const takenValue& timeout, const std::string& due,
                       const std::string& formulaText, long double dueValue, float exactTimeout,
                       double realTimeout);
+  void keepRead(const takenRow& row, int64_t number);
+  std::string decidingText(const std::string& text, long double value) const;
   std::string exactReason(std::string_view text, std::string_view expected,
                           const lineVerdict& judged, std::size_t index) const;
 
@@ -166,7 +169,13 @@ class tableChecker {
   bool decimalComma;    // the cells of the line under way
   takenRow above;       // the last row taken
   bool afterEndReported;
+  bool everyTimeoutWrong;                   // no row so far has its Timeout right
+  std::string endingTimeout;                // the last row's Timeout as the end is judged by it
+  int64_t notesFrom;                        // the line where notes after the rows begin, or 0
+  std::optional<fault> differsBeforeStart;  // --exact: the first line that differs, before row 0
   std::vector<std::string> formsNoted;
+  std::vector<takenRow> rowsRead;
+  bool rowsReadWhole;  // every row so far went into rowsRead
 };
 
 }  // namespace tableCheck

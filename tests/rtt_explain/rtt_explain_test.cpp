@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -330,10 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
         corruptedCell{"LastTimeoutSign", "P3A.txt", 21, 5, "-3.9717",
                       "P3A.txt:21: Timeout: expected 3.9717, found -3.9717: "
                       "Timeout = 1.2373 + 4 x 0.6836 = 3.9717"},
-        corruptedCell{"MoreDecimalsThanRead", "P3A.txt", 4, 2, "3.2968750000000",
-                      "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3.2968750000000\", it "
-                      "has 13 decimals, more than the 12 that are read: EstimatedRTT = 3.6250 + "
-                      "0.125 x -2.6250 = 3.2969"},
+        corruptedCell{"MoreDigitsThanRead", "P3A.txt", 4, 2, "1234567890123456789.5",
+                      "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"1234567890123456789.5\", "
+                      "it has more than the 18 digits before the point that are read (19): "
+                      "EstimatedRTT = 3.6250 + 0.125 x -2.6250 = 3.2969"},
         corruptedCell{"NotANumber", "P3A.txt", 4, 2, "3,2969",
                       "P3A.txt:4: EstimatedRTT: expected 3.2969, found \"3,2969\", not a number: "
                       "EstimatedRTT = 3.6250 + 0.125 x -2.6250 = 3.2969"}),
@@ -554,6 +555,17 @@ std::vector<structureCase> structureCases() {
       // Row 3 numbered 4: the number is wrong once, and row 4 after it is right again.
       {"RowNumberOutOfSequence", withLineCell(p3a, 4, 0, "4"),
        "P3A.txt:5: Iteration: expected 3, found 4: the row after row 2"},
+      // The end is named by the Timeout that decides it: the value due, not the one written.
+      {"StopsEarlyWithAWrongTimeout", withLineCell(realLines("P3A.txt", 0, 18), 17, 5, "3.8777"),
+       "P3A.txt:18: Timeout: expected 4.8286 to 4.8287, found 3.8777: Timeout = 1.3542 + 4 x "
+       "0.8686 = 4.8286 from the cells as written, 4.8287 in rtt-table's arithmetic\n"
+       "rtt-explain: P3A.txt:19: the table stops at row 16, whose Timeout is due as 4.8287 "
+       "(written 3.8777), which is above 4.0; row 17 is due"},
+      {"RowAfterTheEndWithAWrongTimeout", withLineCell(p3a, 20, 5, "4.0222") + lines.back() + "\n",
+       "P3A.txt:21: Timeout: expected 3.9717, found 4.0222: Timeout = 1.2373 + 4 x 0.6836 = "
+       "3.9717\n"
+       "rtt-explain: P3A.txt:22: a row after row 19, which ends the table: its Timeout is due as "
+       "3.9717 (written 4.0222), which is not above 4.0"},
   };
 }
 
@@ -579,8 +591,9 @@ TEST(Structure, EndIsJudgedFromTheTimeoutAsWritten) {
   const harness::runResult early = explain("P3A.txt", withLineCell(p3a, 19, 5, "3.9000"));
   EXPECT_EQ(early.exitStatus, 1);
   EXPECT_EQ(early.err,
-            "rtt-explain: P3A.txt:20: Timeout: expected 4.2413, found 3.9000: Timeout = 1.2712 + "
-            "4 x 0.7425 = 4.2412 (rtt-table: 4.2413)\n");
+            "rtt-explain: P3A.txt:20: Timeout: expected 4.2412 to 4.2413, found 3.9000: Timeout "
+            "= 1.2712 + 4 x 0.7425 = 4.2412 from the cells as written, 4.2413 in rtt-table's "
+            "arithmetic\n");
   const std::vector<std::string> rows = {"--rows", "3"};
   const harness::runResult three = explain("P3A.txt", realLines("P3A.txt", 0, 5), rows);
   EXPECT_EQ(three.err, "");
@@ -620,19 +633,22 @@ TEST(AsWritten, ReadsTableAsAPersonWritesIt) {
 
 // A cell is judged at the precision it is written in, but never coarser than two decimals:
 // 3.6 and 3.7 are read as 3.60 and 3.70, which 3.625 neither rounds nor cuts to. To five
-// decimals, any value that the four-decimal cells above give is right, and 3.62520 is not.
+// decimals, only what 4.0 + 0.125 x (1.0 - 4.0) gives is right: the start values and the
+// sample are given, so 3.62503 is as wrong as 3.62520.
 TEST(AsWritten, JudgesACellAtItsPrecision) {
   const std::string p3a = realTable("P3A.txt");
-  for (const char* right : {"3.62", "3.63", "3.62500", "3.62503", "3.625000000000"}) {
+  for (const char* right : {"3.62", "3.63", "3.62500", "3.625000000000", "3.62500000000000000",
+                            "3.6250000000000000000000"}) {
     EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, right)).exitStatus, 0) << right;
   }
-  for (const char* wrong : {"3.6", "3.7", "3.64", "3.62520"}) {
+  for (const char* wrong : {"3.6", "3.7", "3.64", "3.62503", "3.62520"}) {
     EXPECT_EQ(explain("P3A.txt", withLineCell(p3a, 2, 2, wrong)).exitStatus, 1) << wrong;
   }
   const harness::runResult wrong = explain("P3A.txt", withLineCell(p3a, 2, 2, "3.8"));
   EXPECT_EQ(wrong.err,
-            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62, found 3.8: "
-            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.63 (rtt-table: 3.62)\n");
+            "rtt-explain: P3A.txt:3: EstimatedRTT: expected 3.62 to 3.63, found 3.8: "
+            "EstimatedRTT = 4.0000 + 0.125 x -3.0000 = 3.63 from the cells as written, 3.62 in "
+            "rtt-table's arithmetic\n");
   const harness::runResult coarse =
       explain("P3A.txt", withLineCell(p3a, 2, 2, "3.6"), {"--decimals", "1"});
   EXPECT_EQ(coarse.err, "");
@@ -689,6 +705,11 @@ std::vector<exactCase> exactCases() {
        "\\t\\t-0.2253       \\t3.5341\", found the end of the table"},
       {"LineAfterTheEnd", p3c + "\n",
        "P3C.txt:13: expected the end of the table, found \"\": the table ends at row 10"},
+      {"ByteOrderMark", "\xEF\xBB\xBF" + p3c,
+       "P3C.txt:1: expected \"Iteration #\\t\\tSampleRTT\\t\\tEstimatedRTT\\t\\t  "
+       "Deviation\\t\\tDifference\\t\\tTimeout\", found \"\\xef\\xbb\\xbfIteration "
+       "#\\t\\tSampleRTT\\t\\tEstimatedRTT\\t\\t  Deviation\\t\\tDifference\\t\\tTimeout\": "
+       "the file begins with a UTF-8 byte-order mark, EF BB BF, which rtt-table does not write"},
   };
 }
 
@@ -936,6 +957,34 @@ INSTANTIATE_TEST_SUITE_P(Files, BadInput, testing::ValuesIn(badInputs()),
                            return info.param.name;
                          });
 
+// What is no time-out table at all is trouble with --exact as without: random bytes, a trace
+// of backoff, the plot of rtt-plot; the message is the same.
+TEST(BadInput, NoTableIsTroubleAlsoWithExact) {
+  std::mt19937 random(29);
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(random() % 256);
+  const harness::scratchDirectory directory;
+  directory.write("P3A.txt", realTable("P3A.txt"));
+  const harness::runResult plot = harness::runIn(directory, RTT_PLOT, {"P3A.txt"});
+  const harness::runResult svg = harness::runIn(directory, RTT_PLOT, {"--svg", "P3A.txt"});
+  ASSERT_EQ(plot.exitStatus, 0) << plot.err;
+  for (const std::string& content : {bytes, pt1bTrace(), plot.out, svg.out}) {
+    const std::vector<std::string> options = {"--gain", "0.125", "--deviation", "0.5"};
+    std::vector<std::string> exact = options;
+    exact.emplace_back("--exact");
+    const harness::runResult asWritten = explain("t.txt", content, options);
+    const harness::runResult compared = explain("t.txt", content, exact);
+    EXPECT_EQ(asWritten.exitStatus, 2) << asWritten.err;
+    EXPECT_EQ(compared.exitStatus, 2) << compared.err;
+    // The notes of the forms read are not said under --exact; the fault is the same.
+    std::string faults;
+    for (const std::string& line : harness::linesOf(asWritten.err)) {
+      if (line.find(": note: ") == std::string::npos) faults += line + "\n";
+    }
+    EXPECT_EQ(compared.err, faults);
+  }
+}
+
 TEST(BadInput, EndlessZeros) {
   const harness::scratchDirectory directory;
   const harness::runResult run =
@@ -1179,6 +1228,35 @@ workedTable work(const exercise& ex, const way& how, method m = method::right, s
   return table;
 }
 
+// The table as a program in double computes it in its own order of operations (the weighted
+// means (1 - G) x EstimatedRTT + G x SampleRTT and (1 - H) x Deviation + H x |Difference|) and
+// prints it with every digit its shortest round-trip text needs, as Python's print() does.
+workedTable allDigitsInDouble(const exercise& ex) {
+  const auto shortest = [](double value) {
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    std::string written(text.data(), result.ptr);
+    if (written.find('.') == std::string::npos) written += ".0";
+    return written;
+  };
+  const double g = std::stod(ex.gain);
+  const double h = std::stod(ex.deviationGain);
+  double estimate = std::stod(ex.estimate);
+  double deviation = std::stod(ex.deviation);
+  workedTable table = {{"0", "-", shortest(estimate), shortest(deviation), "-", "-"}};
+  for (int row = 1; row <= 999; ++row) {
+    const auto sample = static_cast<double>(sampleOf(ex, row));
+    const double difference = sample - estimate;
+    estimate = (1 - g) * estimate + g * sample;
+    deviation = (1 - h) * deviation + h * std::fabs(difference);
+    const double timeout = estimate + 4 * deviation;
+    table.push_back({std::to_string(row), shortest(sample), shortest(estimate), shortest(deviation),
+                     shortest(difference), shortest(timeout)});
+    if (ex.rows > 0 ? row == ex.rows : !(timeout > std::stod(ex.threshold))) break;
+  }
+  return table;
+}
+
 std::string tableText(const workedTable& table, const std::string& gap = "  ", bool header = true) {
   std::string text = header ? "Iteration" + gap + "SampleRTT" + gap + "EstimatedRTT" + gap +
                                   "Deviation" + gap + "Difference" + gap + "Timeout\n"
@@ -1294,10 +1372,9 @@ std::vector<markingCase> markingCases() {
   bothGains.merge(everyRow(swapped, "Deviation"));
   add("GainsSwapped", tableText(swapped), bothGains, quarter.options());
   const workedTable twice = work(p3a, byHandFour, method::twoDeviations);
-  std::set<place> timeouts = everyRow(twice, "Timeout");
-  // The table stops where its own Timeouts fall, before the due ones do.
-  timeouts.insert({lineOfRow(static_cast<int>(twice.size())), "row"});
-  add("TimeoutWithTwoDeviations", tableText(twice), timeouts);
+  // The table stops where its own Timeouts fall, before the due ones do: the same mistake,
+  // flagged in every row and not once more for the end.
+  add("TimeoutWithTwoDeviations", tableText(twice), everyRow(twice, "Timeout"));
 
   const workedTable right = work(p3a, byHandFour);
   const auto without = [&](std::size_t row) {
@@ -1364,6 +1441,79 @@ std::vector<markingCase> markingCases() {
     add("DecimalCommas", tableText(table, "\t"), {});
     add("DecimalCommasAndSemicolons", tableText(table, ";"), {});
   }
+
+  // Given values are exactly what was given: a Difference three units of its last decimal from
+  // the given sample less the EstimatedRTT above, and a Deviation eight units from what a
+  // Difference written with two decimals stands for, are wrong.
+  const exercise given{"0.125", "0.25", "4.35", "1.20", "4.0", {"7.32", "2.15", "3.08", "1.46"}, 4};
+  const auto samplesAsGiven = [&](workedTable table) {
+    for (std::size_t row = 1; row < table.size(); ++row) table[row][1] = given.samples[row - 1];
+    return table;
+  };
+  add("SamplesCopiedAsGiven", tableText(samplesAsGiven(work(given, byHandFour))), {},
+      given.options());
+  {
+    workedTable table = samplesAsGiven(work(given, byHandFour));
+    table[2][4] = fixedText(numberOf(table[2][4]) - 0.003L, 4);
+    add("DifferenceSlipFromAGivenSample", tableText(table), {{lineOfRow(2), "Difference"}},
+        given.options());
+  }
+  {
+    workedTable table = samplesAsGiven(work(given, byHandFour));
+    table[3][4] = fixedText(written(numberOf(table[3][4]), byHandTwo), 2);
+    table[3][3] = fixedText(numberOf(table[3][3]) + 0.0008L, 4);
+    add("DeviationSlipAfterATwoDecimalDifference", tableText(table), {{lineOfRow(3), "Deviation"}},
+        given.options());
+  }
+
+  // The forms that spreadsheets, editors and programs write, each read as the same table.
+  const auto separated = [&](const std::string& gap, const auto& cellText) {
+    std::string text;
+    for (const std::array<std::string, 6>& row : right) {
+      std::string line;
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        line += (k == 0 ? "" : gap) + cellText(row[k]);
+      }
+      text += line + "\n";
+    }
+    return text;
+  };
+  const auto same = [](const std::string& cell) { return cell; };
+  const auto withPlus = [](const std::string& cell) {
+    return cell == "-" || cell.starts_with('-') ? cell : "+" + cell;
+  };
+  const auto decimalComma = [](std::string cell) {
+    std::replace(cell.begin(), cell.end(), '.', ',');
+    return cell;
+  };
+  const auto emptyForDash = [&](const std::string& cell) {
+    return cell == "-" ? std::string() : decimalComma(cell);
+  };
+  const auto quotedNumber = [&](const std::string& cell) {
+    return cell == "-" ? cell : "\"" + decimalComma(cell) + "\"";
+  };
+  const auto inMilliseconds = [](const std::string& cell) {
+    return cell == "-" || cell.find('.') == std::string::npos ? cell : cell + " ms";
+  };
+  const std::string header = "Iteration  SampleRTT  EstimatedRTT  Deviation  Difference  Timeout\n";
+  const std::string csvHeader = "Iteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\n";
+  add("PlusSigns", header + separated("  ", withPlus), {});
+  add("TitleAboveTheHeader", "Table P3A\n" + header + separated("  ", same), {});
+  add("NotesAfterTheTable",
+      header + separated("  ", same) + "Notes: the table ends at row " +
+          std::to_string(right.size() - 1) + ", the first Timeout not above 4.0\nTotal: " +
+          std::to_string(right.size() - 1) + " rows\n",
+      {});
+  add("ByteOrderMarkBeforeCsv", "\xEF\xBB\xBF" + csvHeader + separated(",", same), {});
+  add("EmptyCellsForDashes", separated(";", emptyForDash), {});
+  add("TrailingEmptyCellOfCsv",
+      separated(",", [](const std::string& cell) { return cell == "-" ? std::string() : cell; }),
+      {});
+  add("QuotedNumbersWithDecimalCommas", csvHeader + separated(",", quotedNumber), {});
+  add("BlanksAfterTheCommas", csvHeader + separated(", ", same), {});
+  add("BlanksBeforeTheCommas", separated(" ,", same), {});
+  add("UnitsAfterABlankInSemicolonCells", separated(";", inMilliseconds), {});
+  add("ProgramInDoubleWithAllItsDigits", tableText(allDigitsInDouble(p3a)), {});
   return cases;
 }
 
@@ -1463,5 +1613,51 @@ TEST(ExplainTablePage, EveryTableTheCheckReadsGetsAPage) {
                 page.out.find(asOnThePage(c.shown)) != std::string::npos);
     EXPECT_LT(page.out.size(), 2000000U);
     EXPECT_EQ(occurrences(page.out, "id=\"row-3\""), 1U);
+  }
+}
+
+// The page of every table the check reads draws its plot from the rows as read: decimal
+// commas, no row 0 (drawn from the start values), rows numbered from 1, a CSV with a
+// byte-order mark; a table that stops before row 1 has no plot.
+TEST(ExplainTablePage, EveryFormReadDrawsThePlot) {
+  const std::string p3a = realTable("P3A.txt");
+  std::string commas = p3a;
+  std::replace(commas.begin(), commas.end(), '.', ',');
+  const std::vector<std::string> lines = harness::linesOf(p3a);
+  std::vector<std::string> fromOne;
+  std::string csv = "\xEF\xBB\xBFIteration,SampleRTT,EstimatedRTT,Deviation,Difference,Timeout\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> cells;
+    std::istringstream words(lines[i]);
+    for (std::string word; words >> word;) cells.push_back(word);
+    std::string row;
+    for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + cell;
+    csv += row + "\n";
+    cells[0] = std::to_string(std::stoi(cells[0]) + 1);
+    std::string numbered;
+    for (const std::string& cell : cells) numbered += (numbered.empty() ? "" : " ") + cell;
+    fromOne.push_back(numbered);
+  }
+  const struct {
+    const char* name;
+    std::string table;
+    int status;
+    std::size_t plots;
+  } cases[] = {
+      {"DecimalCommas", commas, 0, 1},
+      {"NoRowZero", harness::joinedLines({lines.begin() + 2, lines.end()}), 0, 1},
+      {"NumberedFromOne", harness::joinedLines(fromOne), 1, 1},
+      {"CsvWithAByteOrderMark", csv, 0, 1},
+      {"OnlyRowZero", realLines("P3A.txt", 0, 2), 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const harness::runResult page = explain("P3A.txt", c.table, {"--html"});
+    EXPECT_EQ(page.exitStatus, c.status) << page.err;
+    EXPECT_EQ(occurrences(page.out, "<svg "), c.plots);
+    // The plot shows each Timeout as it was written.
+    if (c.plots > 0) {
+      EXPECT_NE(page.out.find(c.table == commas ? "6,8750" : "6.8750"), std::string::npos);
+    }
   }
 }

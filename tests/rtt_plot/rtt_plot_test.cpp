@@ -405,3 +405,84 @@ TEST(Plot, OptionsAndUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table with its cells between sep, each cell made by form; the header's "Iteration #"
+// becomes "Iteration".
+std::string inForm(const std::string& table, const std::string& sep,
+                   std::string (*form)(const std::string&)) {
+  std::string text;
+  for (const std::string& line : harness::linesOf(table)) {
+    std::istringstream words(line);
+    std::string joined;
+    for (std::string word; words >> word;) {
+      if (word == "#") continue;  // "Iteration #" is one column's name
+      joined += (joined.empty() ? "" : sep) + form(word);
+    }
+    text += joined + "\n";
+  }
+  return text;
+}
+
+std::string asIs(const std::string& cell) { return cell; }
+
+std::string withDecimalComma(const std::string& cell) {
+  std::string text = cell;
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+std::string quotedWithDecimalComma(const std::string& cell) {
+  return cell.find('.') == std::string::npos ? cell : "\"" + withDecimalComma(cell) + "\"";
+}
+
+}  // namespace
+
+// rtt-plot reads a table in the forms rtt-explain reads, each with a note on standard error,
+// and draws the same values: a byte-order mark, cells between commas or semicolons, decimal
+// commas, quoted cells, a title and notes around the table, rows numbered from 1. A table
+// without row 0 is refused: its start values are what the plot draws first.
+TEST(Plot, ReadsTheFormsThatRttExplainReads) {
+  const std::string table = harness::golden("rtt/P3A.txt");
+  const std::vector<std::string> lines = harness::linesOf(table);
+  std::vector<std::string> fromOne = lines;
+  for (std::size_t i = 1; i < fromOne.size(); ++i) {
+    const std::size_t tab = fromOne[i].find('\t');
+    fromOne[i] = std::to_string(std::stoi(fromOne[i].substr(0, tab)) + 1) + fromOne[i].substr(tab);
+  }
+  const struct {
+    const char* name;
+    std::string content;
+    const char* note;  // a part of standard error
+    bool sameDrawing;  // the values are written as rtt-table writes them
+  } cases[] = {
+      {"ByteOrderMark", "\xEF\xBB\xBF" + table, "byte-order mark", true},
+      {"CommaSeparated", "\xEF\xBB\xBF" + inForm(table, ",", asIs), "separated by commas", true},
+      {"SemicolonsAndDecimalCommas", inForm(table, ";", withDecimalComma), "decimal point", false},
+      {"QuotedDecimalCommas", inForm(table, ",", quotedWithDecimalComma), "double quotes", false},
+      {"TitleAndNotes", "Table P3A\n" + table + "Notes: the table ends at row 19\n", "", true},
+      {"NumberedFromOne", harness::joinedLines(fromOne), "numbered from 1", true},
+  };
+  harness::scratchDirectory directory;
+  directory.write("P3A.txt", table);
+  const std::string expected = harness::runIn(directory, program, {"--svg", "P3A.txt"}).out;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    directory.write("P3A.txt", c.content);
+    const harness::runResult run = harness::runIn(directory, program, {"--svg", "P3A.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+    if (c.sameDrawing) {
+      harness::expectSameBytes(run.out, expected);
+    } else {
+      EXPECT_NE(run.out.find("6,8750"), std::string::npos);
+    }
+  }
+  directory.write("P3A.txt", harness::joinedLines({lines.begin() + 2, lines.end()}));
+  const harness::runResult noRowZero = harness::runIn(directory, program, {"P3A.txt"});
+  EXPECT_EQ(noRowZero.exitStatus, 1);
+  EXPECT_EQ(noRowZero.err,
+            "rtt-plot: P3A.txt:1: the table has no row 0, whose start values the plot draws "
+            "(rtt-explain --html draws such a table from the start values it is given)\n");
+}

@@ -76,4 +76,51 @@ TEST(TableCells, CellsBetweenBlanksTabsAndCarriageReturns) {
   EXPECT_FALSE(rttTables::isStartRow(rttTables::cellsOf("1 - 4 0.5 - -")));
 }
 
+// A row as a spreadsheet, an editor or a program writes it: its cells, and whether its commas
+// are decimal points.
+TEST(TableCells, RowsInTheFormsPeopleAndProgramsWrite) {
+  using cells = std::vector<std::string_view>;
+  const struct {
+    const char* line;
+    cells found;
+    bool decimalComma;
+  } rows[] = {
+      {"0,-,4.0000,0.5000,-,-", {"0", "-", "4.0000", "0.5000", "-", "-"}, false},
+      {"0, -, 4.0000, 0.5000, -, -", {"0", "-", "4.0000", "0.5000", "-", "-"}, false},
+      {"0 ,- ,4.0000 ,0.5000 ,- ,-", {"0", "-", "4.0000", "0.5000", "-", "-"}, false},
+      {"0,,4.0000,0.5000,,", {"0", "", "4.0000", "0.5000", "", ""}, false},
+      {"0;;4,0000;0,5000;;", {"0", "", "4,0000", "0,5000", "", ""}, true},
+      {"1;2;3;4;5;6;", {"1", "2", "3", "4", "5", "6"}, false},
+      {"0,-,\"4,0000\",\"0,5000\",-,-", {"0", "-", "4,0000", "0,5000", "-", "-"}, true},
+      {"0;-;4.0000 ms;0.5000 ms;-;-", {"0", "-", "4.0000", "0.5000", "-", "-"}, false},
+      {"1 +1.0000 +3.6250 +0.8125 -3.0000 +6.8750",
+       {"1", "1.0000", "3.6250", "0.8125", "-3.0000", "6.8750"},
+       false},
+      {"1 1,0000 3,6250 0,8125 -3,0000 6,8750",
+       {"1", "1,0000", "3,6250", "0,8125", "-3,0000", "6,8750"},
+       true},
+  };
+  for (const auto& row : rows) {
+    const rttTables::rowCells read = rttTables::rowCellsOf(row.line);
+    EXPECT_EQ(read.cells, row.found) << row.line;
+    EXPECT_EQ(read.decimalComma, row.decimalComma) << row.line;
+  }
+}
+
+// A table cell is read with all its decimals, as a program printing a double writes them;
+// digits past the eighteenth are below anything a table shows and are not read.
+TEST(TableCells, TableCellsKeepAllTheirDecimals) {
+  const std::optional<rttTables::decimalCell> python = rttTables::tableCellOf("3.2968750000000004");
+  ASSERT_TRUE(python);
+  EXPECT_EQ(python->decimals, 16);
+  EXPECT_EQ(python->digits, 32968750000000004);
+  const std::optional<rttTables::decimalCell> zeros =
+      rttTables::tableCellOf("0.125000000000000000000000");
+  ASSERT_TRUE(zeros);
+  EXPECT_EQ(rttTables::valueOf(*zeros), 0.125L);
+  EXPECT_FALSE(rttTables::tableCellOf("1234567890123456789.5"));
+  EXPECT_FALSE(rttTables::tableCellOf("3.62.5"));
+  EXPECT_FALSE(rttTables::decimalOf("3.2968750000000004"));
+}
+
 }  // namespace
