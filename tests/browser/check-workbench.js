@@ -245,18 +245,17 @@ async function tables(browser, at) {
   const right = await press(page, 'check');
   expect(right.verdict === 'right', at + ': a right P3A.txt is judged ' + right.verdict + ': ' + right.messages);
   // A table rtt-plot cannot draw: no empty download, the program's word instead.
-  await typeText(page, 'work', given.ownHeaderTable);
-  const ownHeader = await press(page, 'check');
-  expect(!ownHeader.downloads.includes('Download the picture (SVG)') && ownHeader.notes.includes('rtt-plot: '),
-    at + ': a table without a picture offers one: ' + ownHeader.downloads.join(', ') + ' ' + ownHeader.notes);
-  // Cells separated by commas: right, its note no fault, and no picture.
+  await typeText(page, 'work', given.wordCellTable);
+  const wordCell = await press(page, 'check');
+  expect(wordCell.verdict === 'wrong' && !wordCell.downloads.includes('Download the picture (SVG)') && wordCell.notes.includes('rtt-plot: '),
+    at + ': a table without a picture offers one: ' + wordCell.downloads.join(', ') + ' ' + wordCell.notes);
+  // Cells separated by commas: right, its note no fault.
   await typeText(page, 'work', given.csvTable);
   const csv = await press(page, 'check');
   const csvDue = native('rtt-explain', ['--', 'P3A.txt'], { 'P3A.txt': given.csvTable });
   expectSame(csv, csvDue, at + ', a table in CSV');
   const warned = await page.$eval('#messages', (box) => box.classList.contains('warnings'));
-  expect(csv.verdict === 'right' && warned && !csv.downloads.includes('Download the picture (SVG)'),
-    at + ', a table in CSV: ' + csv.verdict + ', its note ' + (warned ? '' : 'not ') + 'a warning, downloads ' + csv.downloads.join(', '));
+  expect(csv.verdict === 'right' && warned, at + ', a table in CSV: ' + csv.verdict + ', its note ' + (warned ? '' : 'not ') + 'a warning');
   expectQuiet(page, at + ', tables');
   await page.close();
 }

@@ -43,8 +43,8 @@ function fixtures(nativeBin, sourceDir) {
   const tableLines = p3a.split('\n');
   tableLines[4] = tableLines[4].replace(/\t(\d)\.(\d)/, (all, a, b) => '\t' + a + '.' + ((Number(b) + 3) % 10));
   const slipTable = tableLines.join('\n');
-  // A table rtt-explain reads but rtt-plot cannot draw: a header of the student's own.
-  const ownHeaderTable = p3a.replace(/^[^\n]*/, 'It Sample Est Dev Diff Timeout');
+  // A table rtt-explain judges but rtt-plot cannot draw: a word in a cell.
+  const wordCellTable = p3a.replace('3.6250', 'abc');
   // The same cells separated by commas: right, with a note on standard error.
   const csvTable = p3a.split('\n').map((line) => line.trim().split(/\s*\t\s*|\s{2,}/).filter((cell) => cell !== '').join(',')).join('\n');
 
@@ -72,7 +72,7 @@ function fixtures(nativeBin, sourceDir) {
 
   return {
     native, numbers, withNumbers, trace, wrongTrace, wrongAt, faultSlot, report, wrongReport,
-    p3a, slipTable, ownHeaderTable, csvTable, optionsFile, exerciseTable, exerciseOptions, trace5,
+    p3a, slipTable, wordCellTable, csvTable, optionsFile, exerciseTable, exerciseOptions, trace5,
     cleanUp: () => fs.rmSync(exercises, { recursive: true, force: true }),
   };
 }
