@@ -281,11 +281,15 @@ void noteFormOfTheTrace(const std::string& traceName, const traceCheck::replayRe
 }
 
 // Prints each line as it came, and after it a tab, "# " and its note. A CR that ended the
-// line stays at its end. A line the trace lacks is not printed: the output is the trace.
+// line stays at its end. A line the trace lacks is not printed: the output is the trace. The
+// notes hold the arithmetic of every line: below the full level nothing is printed.
 class printedExplanations : public traceCheck::explanationSink {
  public:
+  explicit printedExplanations(commandLine::showLevel show) : show(show) {}
   void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override {
-    if (line.atEnd == traceCheck::endLine::supplied) return;
+    if (line.atEnd == traceCheck::endLine::supplied || show != commandLine::showLevel::full) {
+      return;
+    }
     std::string_view text = line.text;
     const bool carriageReturn = text.ends_with('\r');
     if (carriageReturn) text.remove_suffix(1);
@@ -299,18 +303,38 @@ class printedExplanations : public traceCheck::explanationSink {
     *at++ = '\n';
     contention::lineEnd(at);
   }
+
+ private:
+  commandLine::showLevel show;
 };
 
 contention::numberStream numbers{};
 std::string numbersShown;  // the random-number file as messages name it; numbers.name is it
 lines::lineReader trace{};
 
-// Opens the random-number file, or ends the run with "cannot open FILE: why".
+// Opens the random-number file, or ends the run with "cannot open FILE: why", or with what
+// the file is when it is no text (an image, UTF-16 text).
 void openNumbers(const char* name) {
   numbersShown = commandLine::quotedName(name);
+  const std::string reason = lines::notTextReasonOfFile(name);
+  if (!reason.empty()) {
+    contention::fail(numbersShown + " is not a text file: " + reason +
+                     "; the random-number file holds whole numbers separated by blanks");
+  }
   const int error = contention::openNumberStream(numbers, name);
   if (error != 0) contention::fail("cannot open " + numbersShown + ": " + std::strerror(error));
   numbers.name = numbersShown.c_str();  // as the stream's own messages name the file
+}
+
+// What a wrong line is told at each level: the line due and why; the rule it breaks, in
+// words; or only that it is the first wrong line.
+std::string wrongLineMessage(const invocation& given, const traceCheck::traceFault& fault) {
+  switch (given.show) {
+    case commandLine::showLevel::full: return traceCheck::faultMessage(fault);
+    case commandLine::showLevel::hints: return traceCheck::hintMessage(fault);
+    case commandLine::showLevel::verdict: break;
+  }
+  return "the first wrong line";
 }
 
 // What the check says after the trace's lines: its notes and its fault on standard error, and
@@ -321,9 +345,9 @@ int finishCheck(const invocation& given, const traceCheck::replayResult& result)
     commandLine::failAt(trace.name, 1,
                         "an empty file, not a trace of " + std::string(given.program->name));
   }
-  if (result.fault) {
-    commandLine::wrongAt(trace.name, result.fault->line, traceCheck::faultMessage(*result.fault));
-  }
+  if (!result.numbersAtFault.empty()) contention::fail(traceCheck::numbersFaultMessage(result));
+  if (result.fault)
+    commandLine::wrongAt(trace.name, result.fault->line, wrongLineMessage(given, *result.fault));
   noteWhereTheTraceStops(commandLine::quotedName(trace.name), given, result);
   contention::closeNumberStream(numbers);
   return contention::finishOutput();
@@ -335,7 +359,7 @@ int explainAsPage(const invocation& given) {
   using explain::pageLines;
   using explain::windowLines;
   using traceCheck::replayResult;
-  pageLines page(given.window.value_or(chart::slotWindow{0, std::nullopt}), trace);
+  pageLines page(given.window.value_or(chart::slotWindow{0, std::nullopt}), trace, given.show);
   windowLines traceLines(trace, page);
   fileNumbers taken(numbers);
   replayResult result = traceCheck::replayTrace(*given.program, traceLines, taken, page,
@@ -345,8 +369,11 @@ int explainAsPage(const invocation& given) {
     if (result.fault && result.fault->line > traceLines.taken) result.fault.reset();
     result.stoppedEarly = false;
   }
-  const std::string title = "backoff-explain: a trace of " + std::string(given.program->name) +
-                            ", " + commandLine::quotedName(trace.name);
+  std::string title = "backoff-explain: a trace of " + std::string(given.program->name) + ", " +
+                      commandLine::quotedName(trace.name);
+  if (given.show != commandLine::showLevel::full) {
+    title += " (" + std::string(commandLine::showLevelName(given.show)) + ")";
+  }
   contention::put(tracePage(
       page, {title, result.fault ? &*result.fault : nullptr, traceLines.taken, traceLines.last}));
   return finishCheck(given, result);
@@ -360,7 +387,7 @@ int explainTrace(const invocation& given, const std::string& traceName) {
   if (given.html) return explainAsPage(given);
   explain::readerLines traceLines(trace);
   fileNumbers taken(numbers);
-  printedExplanations sink;
+  printedExplanations sink(given.show);
   const traceCheck::replayResult result = traceCheck::replayTrace(
       *given.program, traceLines, taken, sink, {given.comparison, traceEndOf(given)});
   return finishCheck(given, result);

@@ -33,20 +33,41 @@ html::pageStep& faultStep(pageLines& page) {
   return page.steps.back();
 }
 
-std::string verdictOf(const pageContext& context, int64_t step) {
+// What the wrong line shows at each level: the line due and the line found; the line found;
+// only that it is wrong.
+std::string faultShown(const traceCheck::traceFault& fault, commandLine::showLevel show) {
+  switch (show) {
+    case commandLine::showLevel::full: return "due " + fault.expected + ", found " + fault.found;
+    case commandLine::showLevel::hints: return "found " + fault.found;
+    case commandLine::showLevel::verdict: break;
+  }
+  return "the first wrong line";
+}
+
+std::string verdictOf(const pageContext& context, int64_t step, commandLine::showLevel show) {
   if (context.fault == nullptr) {
     return "Every line follows the rules of the program. Step through the slots with the "
            "buttons, the slider or the arrow keys.";
   }
-  return "Line " + std::to_string(context.fault->line) + " is wrong, in slot " +
-         std::to_string(step) +
-         ": the page opens there, and the wrong line shows the line due "
-         "and why.";
+  const std::string wrong =
+      "Line " + std::to_string(context.fault->line) + " is wrong, in slot " + std::to_string(step);
+  switch (show) {
+    case commandLine::showLevel::full:
+      return wrong + ": the page opens there, and the wrong line shows the line due and why.";
+    case commandLine::showLevel::hints:
+      return wrong + ": the page opens there, and the wrong line shows the rule it breaks.";
+    case commandLine::showLevel::verdict: break;
+  }
+  return wrong + ".";
 }
 
 constexpr std::string_view legend =
     "Each line of the trace is followed by a tab, \"# \" and the arithmetic behind it; a wrong "
     "line is marked red, with the line due and the reason.";
+
+constexpr std::string_view hintsLegend =
+    "A wrong line is marked red, with the rule it breaks; the lines due are not shown.";
+constexpr std::string_view verdictLegend = "The first wrong line is marked red.";
 
 constexpr std::string_view printing =
     "Printed, the page gives the chart of every slot shown and every slot's lines. To print "
@@ -95,8 +116,9 @@ std::string slotSummary(const chart::slotRecord& record, int stations) {
 
 }  // namespace
 
-pageLines::pageLines(const chart::slotWindow& window, const lines::lineReader& input)
-    : collector(chart::startWindow(window)), input(input) {}
+pageLines::pageLines(const chart::slotWindow& window, const lines::lineReader& input,
+                     commandLine::showLevel show)
+    : collector(chart::startWindow(window)), input(input), show(show) {}
 
 void pageLines::explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) {
   const chart::traceState before = collector.trace.state;
@@ -107,7 +129,12 @@ void pageLines::explain(const traceCheck::traceLine& line, const traceCheck::lin
   const bool header =
       (before == chart::traceState::headerStarted || before == chart::traceState::closedHyphens) &&
       collector.trace.state == chart::traceState::inSlot;
-  html::stepLine shown{shownText(line.text), noteOf(note), false, {}, {}, {}};
+  html::stepLine shown{shownText(line.text),
+                       show == commandLine::showLevel::full ? noteOf(note) : std::string(),
+                       false,
+                       {},
+                       {},
+                       {}};
   if (header) {
     // The hyphens before a slot header begin that slot's lines.
     std::vector<html::stepLine> opening;
@@ -153,8 +180,10 @@ std::string tracePage(pageLines& page, const pageContext& context) {
     step.lines.push_back({onALine ? shownText(context.lastLine) : "(the trace ends here)",
                           {},
                           true,
-                          "due " + context.fault->expected + ", found " + context.fault->found,
-                          context.fault->reason,
+                          faultShown(*context.fault, page.show),
+                          page.show == commandLine::showLevel::full    ? context.fault->reason
+                          : page.show == commandLine::showLevel::hints ? context.fault->hint
+                                                                       : std::string(),
                           {}});
   }
   if (page.steps.empty()) page.steps.push_back({window.first, std::nullopt, {}, {}});
@@ -181,12 +210,14 @@ std::string tracePage(pageLines& page, const pageContext& context) {
       }
     }
   }
-  shown.legend = std::string(legend);
+  shown.legend = page.show == commandLine::showLevel::full    ? std::string(legend)
+                 : page.show == commandLine::showLevel::hints ? std::string(hintsLegend)
+                                                              : std::string(verdictLegend);
   shown.printing = std::string(printing);
   shown.printingCommand = std::string(printingCommand);
   shown.wrong = context.fault != nullptr;
   shown.faultStep = page.steps.back().number;
-  shown.verdict = verdictOf(context, shown.faultStep);
+  shown.verdict = verdictOf(context, shown.faultStep, page.show);
   shown.steps = std::move(page.steps);
   return html::pageText(shown);
 }

@@ -10,6 +10,7 @@
 
 #include "chart_window.h"
 #include "line_reader.h"
+#include "show_level.h"
 #include "step_page.h"
 #include "trace_reader.h"
 #include "trace_replay.h"
@@ -20,7 +21,8 @@ namespace explain {
 // every line to the chart's collector.
 class pageLines : public traceCheck::explanationSink {
  public:
-  pageLines(const chart::slotWindow& window, const lines::lineReader& input);
+  pageLines(const chart::slotWindow& window, const lines::lineReader& input,
+            commandLine::showLevel show);
   void explain(const traceCheck::traceLine& line, const traceCheck::lineNote& note) override;
   // The window's last slot is whole: the replay needs no further line.
   bool windowDone() const { return collector.done; }
@@ -28,6 +30,7 @@ class pageLines : public traceCheck::explanationSink {
   std::vector<html::pageStep> steps;  // the window's slots, and at most one before it
 
   const lines::lineReader& input;  // names the trace in the chart reader's messages
+  commandLine::showLevel show;     // the notes of the lines are shown at the full level only
 };
 
 // The trace's lines for the replay, up to the line that shows the window's last slot whole.

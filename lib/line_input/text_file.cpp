@@ -1,5 +1,9 @@
 #include "text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -137,6 +141,20 @@ std::string notTextReason(std::string_view start) {
     return "it holds bytes that are neither text nor UTF-8 characters";
   }
   return {};
+}
+
+std::string notTextReasonOfFile(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  struct stat status {};
+  std::string reason;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::array<char, weighedBytes> start{};
+    const ssize_t count = ::read(descriptor, start.data(), start.size());
+    if (count > 0) reason = notTextReason({start.data(), static_cast<std::size_t>(count)});
+  }
+  ::close(descriptor);
+  return reason;
 }
 
 void refuseNonText(lineReader& reader) {

@@ -17,6 +17,11 @@ namespace lines {
 // when they may begin a text. start is as much of the file's beginning as one read gave.
 std::string notTextReason(std::string_view start);
 
+// notTextReason() of the first bytes of the file at path, when it is a regular file that can
+// be read; empty for anything else, which its reader reports in its own words (a FIFO is not
+// read ahead of its reader).
+std::string notTextReasonOfFile(const std::string& path);
+
 // Reads the first bytes of the input, without taking a line, and stops the run with "FILE is
 // not a text file: REASON" when notTextReason() gives a reason.
 void refuseNonText(lineReader& reader);

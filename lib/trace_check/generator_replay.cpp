@@ -162,7 +162,7 @@ int64_t takeDrawnBackoff(replay& run, int n, int64_t c, int64_t lowest, int64_t 
       if (reason.empty()) reason = reasonOfDrawnBackoff(run, note, line.text, lowest, highest);
       if (reason.empty()) reason = reasonOfAnyWrongLine(run, line.text);
       if (!reason.empty()) {
-        faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
+        faultAt(run.lineNumber, {lineDue, true, "", &note}, foundText(line), std::move(reason));
       }
       wrongLine(run, {lineDue, true, "", &note}, line, difference);
     }

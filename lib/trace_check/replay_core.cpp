@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "fault_hints.h"
 #include "line_notes.h"
 #include "line_text.h"
 #include "output.h"
@@ -59,8 +60,9 @@ std::string whereTheRunStands(const replay& run) {
 }
 
 traceFault faultOf(int64_t line, const dueLine& due, std::string found, std::string reason) {
+  std::string hint = hintOf({due.text, due.isLine, due.note}, found, reason);
   return {line, due.isLine ? quoted(due.text) : std::string(due.text), std::move(found),
-          std::move(reason)};
+          std::move(reason), std::move(hint)};
 }
 
 // The trace ends where a line is due. It may stop here; compared as written, it may lack the
@@ -245,7 +247,7 @@ void expectLine(replay& run, std::string_view expected, bool cutAllowedAfter, co
       if (reasons.reasonOf != nullptr) reason = reasons.reasonOf(run, note, line.text);
       if (reason.empty()) reason = reasonOfAnyWrongLine(run, line.text);
       if (!reason.empty()) {
-        faultAt(run.lineNumber, {lineDue, true, "", nullptr}, foundText(line), std::move(reason));
+        faultAt(run.lineNumber, {lineDue, true, "", due.note}, foundText(line), std::move(reason));
       }
       wrongLine(run, {lineDue, true, why, due.note}, line, difference);
     }
@@ -342,6 +344,7 @@ numberTaken takeNumber(replay& run) {
               "that it takes a number, but the random-number file holds none");
     }
     if (atTraceEnd(run)) throw numbersStopped{std::move(message)};
+    run.numbersAtFault = message;
     faultAt(
         run.lineNumber + 1, {"the end of the trace", false, "", nullptr}, nextLineFound(run),
         "the run stops here, at a word of the random-number file that is not a number: " + message);

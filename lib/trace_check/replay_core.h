@@ -84,7 +84,8 @@ struct replay {
   std::optional<traceFault> missingEmptyLineFault{};
   // As written, one more empty line after the run's last line is not there: its number.
   int64_t emptyLineAfterEnd = 0;
-  bool emptyTrace = false;  // the trace ended before its first line
+  bool emptyTrace = false;       // the trace ended before its first line
+  std::string numbersAtFault{};  // the trace goes on where this word of the numbers stops the run
 
   // Where the run stands, for the message of a trace that ends too soon.
   int64_t slotExamined = 0;      // the slot whose header was taken last

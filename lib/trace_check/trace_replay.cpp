@@ -10,6 +10,19 @@ std::string faultMessage(const traceFault& fault) {
   return message;
 }
 
+std::string numbersFaultMessage(const replayResult& result) {
+  const int64_t goesOnAfter = result.fault ? result.fault->line - 1 : result.lines;
+  return result.numbersAtFault + "; the run stops there, and the trace goes on after line " +
+         std::to_string(goesOnAfter) +
+         ": the random-number file is at fault, not the trace. Give the numbers the trace was "
+         "made with: whole numbers separated by blanks or newlines, without commas (--numbers "
+         "FILE names the file)";
+}
+
+std::string hintMessage(const traceFault& fault) {
+  return "found " + fault.found + ": " + fault.hint;
+}
+
 replayResult replayTrace(const traceProgram& program, lineSource& lines, numberSource& numbers,
                          explanationSink& sink, const replayOptions& options) {
   replayCore::replay run{program, lines, numbers, sink, options};
@@ -40,6 +53,7 @@ replayResult replayTrace(const traceProgram& program, lineSource& lines, numberS
   result.finalEmptyLineMissing = run.missingEmptyLineFault.has_value() && !result.fault;
   result.emptyLineAfterEnd = run.emptyLineAfterEnd;
   result.emptyTrace = run.emptyTrace;
+  result.numbersAtFault = run.numbersAtFault;
   return result;
 }
 

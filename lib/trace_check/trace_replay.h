@@ -143,10 +143,14 @@ struct traceFault {
   std::string expected;  // the line due, quoted, or what is due instead of a line
   std::string found;     // the line found, quoted, or what was found instead
   std::string reason;    // why that line is due
+  std::string hint;      // the rule it breaks, in words, without the line due or its values
 };
 
 // `expected "...", found "...": reason`.
 std::string faultMessage(const traceFault& fault);
+
+// `found "...": hint`, which does not tell what is due.
+std::string hintMessage(const traceFault& fault);
 
 // What the replay saw of the run; the statistical tests of the generator traces use it.
 struct traceStatistics {
@@ -181,7 +185,15 @@ struct replayResult {
   // The trace holds no line at all where the run prints some: no work to check, rather than
   // a wrong one. The fault says what was due.
   bool emptyTrace;
+  // The run stops at a word of the random-number file that is not a number, or at a file that
+  // holds none, and the trace goes on after it: the numbers are at fault, not the trace. The
+  // message of the word, as stopMessage() gives it; the fault says where the trace goes on.
+  std::string numbersAtFault;
 };
+
+// What a check says of a trace that goes on where its numbers stop the run (numbersAtFault):
+// the word, where the trace goes on, and what to do.
+std::string numbersFaultMessage(const replayResult& result);
 
 replayResult replayTrace(const traceProgram& program, lineSource& lines, numberSource& numbers,
                          explanationSink& sink, const replayOptions& options);

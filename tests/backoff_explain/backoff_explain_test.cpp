@@ -961,6 +961,12 @@ void PrintTo(const stoppedRun& row, std::ostream* out) { *out << row.name; }
 
 class ExplainRunStoppedByItsNumbers : public testing::TestWithParam<stoppedRun> {};
 
+// What a trace that goes on where its numbers stop the run is told after its line number.
+const std::string numbersAdvice =
+    ": the random-number file is at fault, not the trace. Give the numbers the trace was made "
+    "with: whole numbers separated by blanks or newlines, without commas (--numbers FILE names "
+    "the file)\n";
+
 // The program stops at the word x; its trace is right as far as it goes, and a line after it
 // is not.
 TEST_P(ExplainRunStoppedByItsNumbers, IsRightAsFarAsItGoes) {
@@ -980,14 +986,12 @@ TEST_P(ExplainRunStoppedByItsNumbers, IsRightAsFarAsItGoes) {
                   (program.out.empty() ? "" : "; every line up to there follows the rules") + "\n");
   }
   const std::string lineAfter = "\tStation 2: backing off to slot 2  collisions: 1\n";
+  // The trace goes on where the numbers stop the run: the numbers are at fault.
   harness::runResult more = shop.explain({row.program->name}, program.out + lineAfter);
-  EXPECT_EQ(more.exitStatus, 1);
-  EXPECT_NE(more.err.find(": expected the end of the trace, found \"\\tStation 2: backing off to "
-                          "slot 2  collisions: 1\": the run stops here, at a word of the "
-                          "random-number file that is not a number: " +
-                          wordMessage + "\n"),
-            std::string::npos)
-      << more.err;
+  EXPECT_EQ(more.exitStatus, 2);
+  EXPECT_EQ(more.err, "backoff-explain: " + wordMessage +
+                          "; the run stops there, and the trace goes on after line " +
+                          std::to_string(harness::linesOf(program.out).size()) + numbersAdvice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1180,12 +1184,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\tStation 0: backing off to slot 2  collisions: 1\n"
                                    "\tStation 1: backing off to slot 2  collisions: 1\n"
                                    "\tStation 2: backing off to slot 2  collisions: 1\n",
-            1,
-            "backoff-explain: trace:5: expected the end of the trace, found \"\\tStation 2: "
-            "backing "
-            "off to slot 2  collisions: 1\": the run stops here, at a word of the random-number "
-            "file that is not a number: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal "
-            "integer\n"}),
+            2,
+            "backoff-explain: Lumaro_part1_rn.txt:1: word 3 \"x\" is not a decimal integer; the "
+            "run stops there, and the trace goes on after line 4" +
+                numbersAdvice}),
     [](const testing::TestParamInfo<badInput>& info) { return info.param.name; });
 
 TEST(ExplainBadTrace, TraceOfAnotherProgram) {

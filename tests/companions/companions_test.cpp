@@ -206,10 +206,8 @@ TEST(Companions, ControlCharactersInFileNamesAreQuoted) {
        "n\x7F",
        "x\n",
        false,
-       "backoff-explain: trace.txt:3: expected the end of the trace, found "
-       "\"\\tStation 0: backing off to slot 2  collisions: 1\": the run stops here, at a word "
-       "of the random-number file that is not a number: "
-       "'n'$'\\177':1: word 1 \"x\" ",
+       "backoff-explain: 'n'$'\\177':1: word 1 \"x\" is not a decimal integer; the run stops "
+       "there, and the trace goes on after line 2: ",
        false},
   };
   for (const namedFileRun& run : runs) checkNamedFileRun(run);
@@ -250,10 +248,9 @@ TEST(Companions, PlainNamesStayAsTheyAre) {
        name,
        "x\n",
        false,
-       "backoff-explain: trace.txt:3: expected the end of the trace, found "
-       "\"\\tStation 0: backing off to slot 2  collisions: 1\": the run stops here, at a word "
-       "of the random-number file that is not a number: " +
-           name + ":1: word 1 \"x\" ",
+       "backoff-explain: " + name +
+           ":1: word 1 \"x\" is not a decimal integer; the run stops there, and the trace goes "
+           "on after line 2: ",
        false},
   };
   for (const namedFileRun& run : runs) checkNamedFileRun(run);
