@@ -344,6 +344,36 @@ void printLine(const lines::line& next, std::string_view note) {
   contention::put(printed);
 }
 
+// The faults as the level of --show tells them: with the values due (full), each in words
+// without them (hints), or only the first wrong line (verdict); trouble is told in full, for
+// it is about the file. wrongSeen is whether a wrong line was told before.
+std::vector<tableCheck::fault> shownFaults(const std::vector<tableCheck::fault>& faults,
+                                           commandLine::showLevel show, bool& wrongSeen) {
+  std::vector<tableCheck::fault> shown;
+  for (const tableCheck::fault& found : faults) {
+    tableCheck::fault told = found;
+    if (!found.trouble && show == commandLine::showLevel::hints) {
+      told.message = tableCheck::hintOf(found);
+    } else if (!found.trouble && show == commandLine::showLevel::verdict) {
+      if (wrongSeen) continue;
+      told.message = "the first wrong line";
+      told.cell = -1;
+    }
+    wrongSeen = wrongSeen || !found.trouble;
+    shown.push_back(std::move(told));
+  }
+  return shown;
+}
+
+// What a line shows at the level of --show: its arithmetic only in full, since it holds the
+// values due; its faults as shownFaults() tells them.
+tableCheck::lineVerdict shownVerdict(tableCheck::lineVerdict verdict, commandLine::showLevel show,
+                                     bool& wrongSeen) {
+  if (show != commandLine::showLevel::full) verdict.note.clear();
+  verdict.faults = shownFaults(verdict.faults, show, wrongSeen);
+  return verdict;
+}
+
 // Reports the faults and gives the status they make: wrong, or trouble for input that is no
 // time-out table at all.
 int report(const std::vector<tableCheck::fault>& faults) {
@@ -373,10 +403,11 @@ int explainTable(const invocation& given, const std::string& tableName) {
   lines::openInput(table, tableName);
   lines::refuseNonText(table);
   std::optional<rttExplain::tablePage> page;
-  if (given.html) page.emplace(table.name, settings.gainText);
+  if (given.html) page.emplace(table.name, settings.gainText, given.show);
   int verdictStatus = commandLine::rightStatus;
   lines::line next{};
   bool stopped = false;
+  bool wrongSeen = false;
   // A page is written for any table the check reads, also one that stops at a line too long
   // to read: that line is shown cut, with its fault.
   while (!stopped && (page ? lines::takeLine(table, next) : lines::nextLine(table, next))) {
@@ -387,7 +418,7 @@ int explainTable(const invocation& given, const std::string& tableName) {
                                 -1, true});
       verdict.stop = true;
     } else {
-      verdict = checker.take(next.text, table.lineNumber);
+      verdict = shownVerdict(checker.take(next.text, table.lineNumber), given.show, wrongSeen);
     }
     if (page) {
       page->take(next.text, table.lineNumber, verdict, checker.rowsTaken());
@@ -399,7 +430,8 @@ int explainTable(const invocation& given, const std::string& tableName) {
     stopped = verdict.stop;
   }
   const std::vector<tableCheck::fault> atEnd =
-      stopped ? std::vector<tableCheck::fault>{} : checker.finish(table.lineNumber);
+      stopped ? std::vector<tableCheck::fault>{}
+              : shownFaults(checker.finish(table.lineNumber), given.show, wrongSeen);
   if (page) page->end(atEnd, checker.readRows());
   verdictStatus = std::max(verdictStatus, report(atEnd));
   if (!lines::lineEndNote(table).empty() && !given.brief) {

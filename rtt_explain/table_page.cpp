@@ -92,6 +92,13 @@ constexpr std::string_view legend =
     "Each row is followed by a tab, \"# \" and its arithmetic from the row above as written; a "
     "row with a wrong cell is marked red, with the value due.";
 
+constexpr std::string_view hintsLegend =
+    "A row with a wrong cell is marked red, with what is wrong in words: the values due are not "
+    "shown.";
+
+constexpr std::string_view verdictLegend =
+    "The first wrong line is marked red: the values due are not shown.";
+
 constexpr std::string_view printing = "Printed, the page gives the plot and every row's lines.";
 
 // What the page's marks of the plot mean: the current row's, and the plot's own of the last.
@@ -114,12 +121,13 @@ std::string rowSummary(const std::vector<std::string_view>& cells) {
 
 }  // namespace
 
-tablePage::tablePage(std::string file, std::string gainText)
+tablePage::tablePage(std::string file, std::string gainText, commandLine::showLevel show)
     : table{std::move(file), {}, {std::move(gainText), 0}},
       wrong(false),
       faultStep(0),
       linesShown(0),
-      linesLeftOut(0) {}
+      linesLeftOut(0),
+      show(show) {}
 
 void tablePage::take(std::string_view text, int64_t lineNumber,
                      const tableCheck::lineVerdict& verdict, int64_t row) {
@@ -182,14 +190,19 @@ std::string tablePage::page(const std::string& title) {
     shown.pictureName = "the plot of the table";
     shown.key = keyOfPlot();
   }
-  shown.legend = std::string(legend);
+  shown.legend = show == commandLine::showLevel::full    ? std::string(legend)
+                 : show == commandLine::showLevel::hints ? std::string(hintsLegend)
+                                                         : std::string(verdictLegend);
   shown.printing = std::string(printing);
   shown.wrong = wrong;
   shown.faultStep = faultStep;
   if (steps.empty()) steps.push_back({0, std::nullopt, {}, {}});
+  const std::string told =
+      show == commandLine::showLevel::full    ? ", and the row shows the value due"
+      : show == commandLine::showLevel::hints ? ", and the row says what is wrong"
+                                              : "";
   shown.verdict = wrong ? "Row " + std::to_string(faultStep) +
-                              " has a wrong cell: the page opens there, and the row shows the "
-                              "value due."
+                              " has a wrong cell: the page opens there" + told + "."
                         : "Every cell is right. Step through the rows with the buttons, the "
                           "slider or the arrow keys.";
   shown.steps = std::move(steps);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rtt_tables.h"
+#include "show_level.h"
 #include "step_page.h"
 #include "table_check.h"
 
@@ -15,8 +16,9 @@ namespace rttExplain {
 
 class tablePage {
  public:
-  // file names the table as messages name it; gainText is the gain the check takes.
-  tablePage(std::string file, std::string gainText);
+  // file names the table as messages name it; gainText is the gain the check takes; show is
+  // what the page tells of the values due, as --show says.
+  tablePage(std::string file, std::string gainText, commandLine::showLevel show);
 
   // One line of the table, without its newline, as the check judged it; row is the row the
   // check has taken last, whose step shows the line.
@@ -38,6 +40,7 @@ class tablePage {
   int64_t faultStep;
   int64_t linesShown;
   int64_t linesLeftOut;  // after the most a page shows
+  commandLine::showLevel show;
 };
 
 }  // namespace rttExplain

@@ -264,17 +264,19 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
   }
   if (!written) {
     const dueWords words = dueWordsOf(rule, judged, decimals);
+    const std::string why = rttTables::whyNotACell(cell, decimalComma);
     faults.push_back({line,
                       name + ": expected " + words.expected + ", found " +
-                          traceCheck::quoted(cell) + ", " +
-                          rttTables::whyNotACell(cell, decimalComma) + ": " + words.working,
-                      static_cast<int>(rule.place)});
+                          traceCheck::quoted(cell) + ", " + why + ": " + words.working,
+                      static_cast<int>(rule.place), false,
+                      name + ": " + traceCheck::quoted(cell) + ", " + why + ": " + rule.hint});
   } else if (!right) {
     const dueWords words = dueWordsOf(rule, judged, decimals);
     faults.push_back({line,
                       name + ": expected " + words.expected + ", found " + std::string(cell) +
                           ": " + words.working,
-                      static_cast<int>(rule.place)});
+                      static_cast<int>(rule.place), false,
+                      name + ": " + std::string(cell) + " is wrong: " + rule.hint});
   }
 
   takenValue& taken = judged.taken;
@@ -295,6 +297,7 @@ judgedCell judgeCell(const cellRule& rule, std::string_view cell, bool decimalCo
 
 // A given value (a sample, a start value) as a cell with no inputs.
 cellRule givenRule(column place, long double given, float exactValue, std::string source) {
+  std::string hint = std::string(columnNames[place]) + " is " + source + ", as given";
   return {place,
           {},
           [given](const std::vector<valueRange>&, int) {
@@ -305,7 +308,8 @@ cellRule givenRule(column place, long double given, float exactValue, std::strin
           static_cast<double>(given),
           true,
           "",
-          std::move(source)};
+          std::move(source),
+          std::move(hint)};
 }
 
 }  // namespace tableCheck

@@ -74,6 +74,7 @@ struct cellRule {
   bool inputsAgree;          // every input agrees with the exact table: the exact value is due
   std::string working;       // the arithmetic before " = value"; empty for a given value
   std::string source;        // the reason of a given value: "the sample of row 3"
+  std::string hint;          // the rule in words, without a value: "Timeout is ..."
 };
 
 // A judged cell: what the cells computed from it take, and its arithmetic.

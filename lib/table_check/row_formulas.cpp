@@ -119,7 +119,8 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
                  realValues.difference,
                  startAgrees && s.taken.agrees,
                  s.taken.text + " - " + e0.text,
-                 ""},
+                 "",
+                 "Difference is this row's SampleRTT minus the previous row's EstimatedRTT"},
                 cellAt(differenceColumn), decimalComma, coarsest, lineNumber, cellFaults);
   const judgedCell e =
       judgeCell({estimateColumn,
@@ -134,7 +135,10 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
                  realValues.estimatedRTT,
                  startAgrees && diff.taken.agrees,
                  e0.text + " + " + given.gainText + " x " + diff.taken.text,
-                 ""},
+                 "",
+                 "EstimatedRTT is computed from the previous row's EstimatedRTT and this row's "
+                 "Difference: EstimatedRTT(above) + " +
+                     given.gainText + " x Difference"},
                 cellAt(estimateColumn), decimalComma, coarsest, lineNumber, cellFaults);
   const judgedCell d =
       judgeCell({deviationColumn,
@@ -154,7 +158,10 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
                  d0.agrees && diff.taken.agrees,
                  d0.text + " + " + given.deviationGainText + " x (" + withoutSign(diff.taken.text) +
                      " - " + d0.text + ")",
-                 ""},
+                 "",
+                 "Deviation is computed from the previous row's Deviation and this row's "
+                 "Difference: Deviation(above) + " +
+                     given.deviationGainText + " x (|Difference| - Deviation(above))"},
                 cellAt(deviationColumn), decimalComma, coarsest, lineNumber, cellFaults);
   const judgedCell t =
       judgeCell({timeoutColumn,
@@ -167,7 +174,8 @@ judgedRow tableChecker::judgeRow(const cells& found, int64_t number, const taken
                  realValues.timeout,
                  e.taken.agrees && d.taken.agrees,
                  e.taken.text + " + 4 x " + d.taken.text,
-                 ""},
+                 "",
+                 "Timeout is this row's EstimatedRTT plus 4 times this row's Deviation"},
                 cellAt(timeoutColumn), decimalComma, coarsest, lineNumber, cellFaults);
 
   return {std::move(cellFaults),

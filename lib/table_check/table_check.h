@@ -50,7 +50,14 @@ struct fault {
   std::string message;
   int cell = -1;         // the wrong cell's place in its row, from 0; -1 for a fault of the line
   bool trouble = false;  // the input is no time-out table at all
+  std::string hint{};    // the message without the value due, where it names one
 };
+
+// The words that tell of the fault at level hints: its hint, or its message where that names
+// no value due.
+inline const std::string& hintOf(const fault& found) {
+  return found.hint.empty() ? found.message : found.hint;
+}
 
 // What a line gets.
 struct lineVerdict {

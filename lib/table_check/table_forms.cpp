@@ -137,8 +137,13 @@ lineVerdict tableChecker::takeExactly(std::string_view text, int64_t lineNumber)
   const std::string& expected = exactLines[index];
   if (text == expected) return {judged.note, {}, false, {}};
   const std::string reason = exactReason(text, expected, judged, index);
-  const fault differs = {lineNumber, "expected " + traceCheck::quoted(expected) + ", found " +
-                                         traceCheck::quoted(text) + ": " + reason};
+  const fault differs = {
+      lineNumber,
+      "expected " + traceCheck::quoted(expected) + ", found " + traceCheck::quoted(text) + ": " +
+          reason,
+      -1, false,
+      "not as rtt-table writes it" +
+          (judged.faults.empty() ? std::string() : ": " + hintOf(judged.faults.front()))};
   if (at == phase::beforeStart) {
     differsBeforeStart = differs;
     return {};

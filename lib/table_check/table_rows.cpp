@@ -104,8 +104,11 @@ lineVerdict tableChecker::takeAfterEnd(int64_t lineNumber, lineVerdict verdict) 
       given.model.rows > 0
           ? "a table of " + std::to_string(given.model.rows) + " rows"
           : "its Timeout " + endingTimeout + " is not above " + given.thresholdText;
-  verdict.faults.push_back({lineNumber, "a row after row " + std::to_string(iteration) +
-                                            ", which ends the table: " + why});
+  const std::string place =
+      "a row after row " + std::to_string(iteration) + ", which ends the table: ";
+  verdict.faults.push_back(
+      {lineNumber, place + why, -1, false,
+       given.model.rows > 0 ? "" : place + "its Timeout is not above " + given.thresholdText});
   return verdict;
 }
 
@@ -339,8 +342,10 @@ std::vector<fault> tableChecker::finish(int64_t lines) {
   const int64_t next = notesFrom > 0 ? notesFrom : lines + 1;
   if (given.compare == comparison::exact && lines < static_cast<int64_t>(exactLines.size()) &&
       at != phase::beforeStart) {
-    return {{next, "expected " + traceCheck::quoted(exactLines[static_cast<std::size_t>(lines)]) +
-                       ", found the end of the table"}};
+    return {{next,
+             "expected " + traceCheck::quoted(exactLines[static_cast<std::size_t>(lines)]) +
+                 ", found the end of the table",
+             -1, false, "the table ends before rtt-table's does"}};
   }
   switch (at) {
     case phase::beforeStart:
@@ -359,9 +364,11 @@ std::vector<fault> tableChecker::finish(int64_t lines) {
       if (iteration == 0) return {{next, "the table stops at row 0; row 1 is due"}};
       // A table that stops by its own Timeouts, wrong in every row: the same mistake.
       if (everyTimeoutWrong) return {};
-      return {{next, "the table stops at row " + std::to_string(iteration) + ", whose Timeout " +
-                         endingTimeout + " is above " + given.thresholdText + "; " + due +
-                         " is due"}};
+      const std::string stops =
+          "the table stops at row " + std::to_string(iteration) + ", whose Timeout ";
+      return {{next,
+               stops + endingTimeout + " is above " + given.thresholdText + "; " + due + " is due",
+               -1, false, stops + "is above " + given.thresholdText + "; " + due + " is due"}};
     }
     case phase::ended: break;
   }

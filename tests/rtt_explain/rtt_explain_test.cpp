@@ -1661,3 +1661,78 @@ TEST(ExplainTablePage, EveryFormReadDrawsThePlot) {
     }
   }
 }
+
+// --show hints tells each wrong cell and why in words, without the value due; --show verdict
+// only the first wrong line. Neither prints the arithmetic, which holds the values due: the
+// table comes back as it was. The exit status is the same at every level.
+TEST(ShowLevel, HintsAndVerdictTellNoValueDue) {
+  const std::string mine = sourceFile("tables/mine.txt");
+  const std::vector<std::string> options = {"--gain", "0.125", "--deviation", "0.5"};
+  const std::string stopsEarly = realLines("P3A.txt", 0, 19);
+  const struct {
+    const char* name;
+    std::string table;
+    std::vector<std::string> levelAndMore;
+    std::string err;
+  } cases[] = {
+      {"SlipHints",
+       mine,
+       {"--show", "hints"},
+       "rtt-explain: mine.txt:5: EstimatedRTT: 3.3098 is wrong: EstimatedRTT is computed from "
+       "the previous row's EstimatedRTT and this row's Difference: EstimatedRTT(above) + 0.125 x "
+       "Difference\n"},
+      {"SlipVerdict",
+       mine,
+       {"--show", "verdict"},
+       "rtt-explain: mine.txt:5: the first wrong line\n"},
+      {"TwoFaultsVerdict",
+       withLineCell(withLineCell(mine, 6, 5, "9.9999"), 3, 1, "2.0000"),
+       {"--show", "verdict"},
+       "rtt-explain: mine.txt:4: the first wrong line\n"},
+      {"SampleAndStartHints",
+       withLineCell(withLineCell(mine, 1, 3, "0.6000"), 2, 1, "2.0000"),
+       {"--show", "hints"},
+       "rtt-explain: mine.txt:2: Deviation: 0.6000 is wrong: Deviation is the start value, as "
+       "given\n"
+       "rtt-explain: mine.txt:3: SampleRTT: 2.0000 is wrong: SampleRTT is the sample of row 1, as "
+       "given\n"
+       "rtt-explain: mine.txt:5: EstimatedRTT: 3.3098 is wrong: EstimatedRTT is computed from "
+       "the previous row's EstimatedRTT and this row's Difference: EstimatedRTT(above) + 0.125 x "
+       "Difference\n"},
+      {"StopsEarlyHints",
+       stopsEarly,
+       {"--show", "hints"},
+       "rtt-explain: mine.txt:20: the table stops at row 17, whose Timeout is above 4.0; row 18 "
+       "is due\n"},
+      {"ExactHints",
+       withLineCell(realTable("P3A.txt"), 2, 5, "6.8760"),
+       {"--show", "hints", "--exact"},
+       "rtt-explain: mine.txt:3: not as rtt-table writes it: Timeout: 6.8760 is wrong: Timeout is "
+       "this row's EstimatedRTT plus 4 times this row's Deviation\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), c.levelAndMore.begin(), c.levelAndMore.end());
+    const harness::runResult run = explain("mine.txt", c.table, arguments);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, c.err);
+    const bool exact = c.levelAndMore.size() > 2;
+    if (!exact) harness::expectSameBytes(run.out, c.table);
+  }
+  // The page of hints marks the wrong cell with its reason and shows no arithmetic.
+  std::vector<std::string> page = options;
+  page.insert(page.end(), {"--show", "hints", "--html"});
+  const harness::runResult hints = explain("mine.txt", mine, page);
+  EXPECT_EQ(hints.exitStatus, 1);
+  EXPECT_EQ(hints.out.find("3.0098"), std::string::npos);
+  EXPECT_EQ(hints.out.find("# Difference"), std::string::npos);
+  EXPECT_NE(hints.out.find("the row says what is wrong"), std::string::npos);
+  // --brief takes the first message of the level.
+  const harness::scratchDirectory directory;
+  directory.write("P3A.txt", withLineCell(realTable("P3A.txt"), 4, 2, "3.3098"));
+  const harness::runResult brief =
+      harness::runIn(directory, program, {"--brief", "--show", "verdict", "P3A.txt"});
+  EXPECT_EQ(brief.out, "P3A.txt:5: the first wrong line\n");
+  EXPECT_EQ(brief.exitStatus, 1);
+}
