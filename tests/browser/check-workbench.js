@@ -156,6 +156,15 @@ async function namesAndStreams(browser, at) {
     expect(!hint || shown.words.includes(hint), at + ', a trace named ' + name + ': the page does not say ' + hint + ': ' + shown.words);
     expect(!message || shown.messages.startsWith(message), at + ', a trace named ' + name + ': the message is ' + shown.messages);
   }
+  // A numbers file named like an option or standard input is the numbers file.
+  for (const name of ['--help', '-']) {
+    await chooseFile(page, 'numbers', name, numbers);
+    await chooseFile(page, 'work', 'mine.txt', given.wrongTrace);
+    const shown = await press(page, 'check');
+    const due = nativeCheck({ [name]: numbers, 'mine.txt': given.wrongTrace }, 'mine.txt', { numbersName: name === '-' ? './-' : name });
+    expectSame(shown, due, at + ', a numbers file named ' + JSON.stringify(name));
+    expect(shown.verdict === 'wrong', at + ', a numbers file named ' + JSON.stringify(name) + ': judged ' + shown.verdict);
+  }
   // The numbers and the trace swapped: the messages name the files as the student gave them.
   await chooseFile(page, 'numbers', 'mine.txt', given.trace);
   await chooseFile(page, 'work', 'numbers.txt', numbers);
