@@ -98,7 +98,7 @@ function offerDownload(label, name, type, content) {
 
 // A long output is shown a part at a time, each part ending with a whole line: the page lays
 // out a part in a frame's time, and the rest waits for "Show more" (or the download).
-const outputPart = 256 * 1024;
+const outputChunkBytes = 256 * 1024;
 const longOutput = { bytes: null, shownTo: 0 };
 
 function showOutput(heading, bytes) {
@@ -115,7 +115,7 @@ const kilobytes = (bytes) => Math.ceil(bytes / 1024).toLocaleString('en') + ' KB
 
 function showMoreOutput() {
   const { bytes } = longOutput;
-  let end = Math.min(bytes.length, longOutput.shownTo + outputPart);
+  let end = Math.min(bytes.length, longOutput.shownTo + outputChunkBytes);
   if (end < bytes.length) {
     const lineEnd = bytes.lastIndexOf(10, end - 1);
     if (lineEnd >= longOutput.shownTo) end = lineEnd + 1;
