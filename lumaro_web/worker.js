@@ -38,26 +38,34 @@ function byteSink() {
 
 // Ends a run of backoff-trace5 before the slot given: the trace has no end of its own, and a
 // reader that stops after a whole slot, as `backoff-chart --slots 0-N` does, is what it is for.
+// The run ends there as `backoff-trace5 | head` ends: cleanly, without a word on its output.
 class slotLimitReached extends Error {}
 
+// A writer of whole pieces into out that throws slotLimitReached, with out cut before the
+// hyphen line that opens the slot, at the header of the slot given.
 function slotLimiter(out, slots) {
   const header = 'Checking time slot: ';
-  let line = '';
+  let line = '';  // the first bytes of the line being written
   let lineStart = 0;
   let previousLineStart = 0;
-  return (byte) => {
-    out.push(byte);
-    if (byte !== 10) {
-      if (line.length < 40) line += String.fromCharCode(byte);
-      return;
+  return (piece) => {
+    const base = out.length;
+    for (let i = 0; i < piece.length; ++i) {
+      const byte = piece[i];
+      if (byte !== 10) {
+        if (line.length < 40) line += String.fromCharCode(byte);
+        continue;
+      }
+      if (line.startsWith(header) && Number(line.slice(header.length)) >= slots) {
+        out.pushAll(piece.subarray(0, i + 1));
+        out.cut(previousLineStart);
+        throw new slotLimitReached();
+      }
+      previousLineStart = lineStart;
+      lineStart = base + i + 1;
+      line = '';
     }
-    if (line.startsWith(header) && Number(line.slice(header.length)) >= slots) {
-      out.cut(previousLineStart);  // the hyphen line that opens the slot goes too
-      throw new slotLimitReached();
-    }
-    previousLineStart = lineStart;
-    lineStart = out.length;
-    line = '';
+    out.pushAll(piece);
   };
 }
 
@@ -104,11 +112,12 @@ function reportProgress(sink, id) {
   }
 }
 
-// Makes the standard stream take each write(2) whole into sink.
-function wholeWrites(stream, sink, id) {
+// Makes the standard stream take each write(2) whole, by write(piece): a byte at a time costs
+// a call per byte of a page of megabytes. An exception that write throws ends the program.
+function wholeWrites(stream, sink, id, write) {
   stream.stream_ops = Object.assign({}, stream.stream_ops, {
     write(_stream, buffer, offset, length) {
-      sink.pushAll(buffer.subarray(offset, offset + length));
+      write(buffer.subarray(offset, offset + length));
       reportProgress(sink, id);
       return length;
     },
@@ -118,12 +127,9 @@ function wholeWrites(stream, sink, id) {
 async function runOnce(request) {
   const out = byteSink();
   const err = byteSink();
-  const limited = request.slots ? slotLimiter(out, request.slots) : (byte) => out.push(byte);
-  const writeOut = (byte) => {
-    limited(byte);
-    reportProgress(out, request.id);
-  };
+  const writeOut = request.slots ? slotLimiter(out, request.slots) : (piece) => out.pushAll(piece);
   let status = null;
+  let stoppedAfterSlots = false;
   progressShown = 0;
   const options = {
     noInitialRun: true,
@@ -133,11 +139,9 @@ async function runOnce(request) {
     },
     preRun: [() => {
       const FS = options.FS;
-      FS.init(() => null, writeOut, (byte) => err.push(byte));
-      // Whole writes at once: a byte at a time costs a call per byte of a page of megabytes.
-      // The trace's slot limit reads the bytes one by one.
-      if (!request.slots) wholeWrites(FS.streams[1], out, request.id);
-      wholeWrites(FS.streams[2], err, 0);
+      FS.init(() => null, (byte) => out.push(byte), (byte) => err.push(byte));
+      wholeWrites(FS.streams[1], out, request.id, writeOut);
+      wholeWrites(FS.streams[2], err, 0, (piece) => err.pushAll(piece));
     }],
     onExit(code) { status = code; },
     quit(code, toThrow) { throw toThrow; },
@@ -159,12 +163,13 @@ async function runOnce(request) {
   } catch (error) {
     if (!(error instanceof slotLimitReached)) throw error;
     status = 0;
+    stoppedAfterSlots = true;
   }
   const written = {};
   for (const [name, bytes] of Object.entries(filesUnder(FS, '/work', '', {}))) {
     if (!sameBytes(inputs[name], bytes)) written[name] = bytes;
   }
-  return { stdout: out.bytes(), stderr: err.bytes(), status, files: written };
+  return { stdout: out.bytes(), stderr: err.bytes(), status, stoppedAfterSlots, files: written };
 }
 
 self.onmessage = async (event) => {
