@@ -52,8 +52,8 @@ std::pair<std::string, std::string> verdictOf(const pageContext& context, int64_
     return {"Every line follows the rules of the program.",
             "Step through the slots with the buttons, the slider or the arrow keys."};
   }
-  const std::string wrong = "Line " + std::to_string(context.fault->line) +
-                            " is wrong, in slot " + std::to_string(step) + ".";
+  const std::string wrong = "Line " + std::to_string(context.fault->line) + " is wrong, in slot " +
+                            std::to_string(step) + ".";
   switch (show) {
     case commandLine::showLevel::full:
       return {wrong, "The page opens there, and the wrong line shows the line due and why."};
@@ -231,8 +231,7 @@ std::string tracePage(pageLines& page, const pageContext& context) {
   shown.printingCommand = std::string(printingCommand);
   shown.wrong = context.fault != nullptr;
   shown.faultStep = page.steps.back().number;
-  std::tie(shown.verdict, shown.verdictOnScreen) =
-      verdictOf(context, shown.faultStep, page.show);
+  std::tie(shown.verdict, shown.verdictOnScreen) = verdictOf(context, shown.faultStep, page.show);
   shown.steps = std::move(page.steps);
   return html::pageText(shown);
 }

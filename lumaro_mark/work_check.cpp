@@ -127,7 +127,7 @@ verdict checkTableOf(std::string_view table, const tableCheck::settings& setting
                      strictness strict, const std::string* pageName) {
   const std::lock_guard<std::mutex> held(checkerLock());
   std::optional<rttExplain::tablePage> page;
-  if (pageName != nullptr) page.emplace(*pageName, settings.gainText);
+  if (pageName != nullptr) page.emplace(*pageName, settings.gainText, commandLine::showLevel::full);
   tableCheck::settings used = settings;
   used.compare = strict == strictness::exact ? tableCheck::comparison::exact
                                              : tableCheck::comparison::asWritten;
@@ -163,10 +163,10 @@ verdict checkTableOf(std::string_view table, const tableCheck::settings& setting
   }
   if (!stopped) {
     const std::vector<tableCheck::fault> atEnd = checker.finish(lineNumber);
-    if (page) page->end(atEnd);
+    if (page) page->end(atEnd, checker.readRows());
     faults.insert(faults.end(), atEnd.begin(), atEnd.end());
   } else if (page) {
-    page->end({});
+    page->end({}, checker.readRows());
   }
   if (page && !faults.empty()) judged.stepPage = page->page("The time-out table " + *pageName);
   if (lineNumber == 0 && faults.empty()) faults.push_back({0, "the table is empty", -1, true});

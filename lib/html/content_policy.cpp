@@ -115,8 +115,7 @@ std::vector<std::string> inlineBlocks(std::string_view page, std::string_view na
   const std::string start = "<" + std::string(name) + ">";
   const std::string end = "</" + std::string(name) + ">";
   std::vector<std::string> blocks;
-  for (std::size_t at = page.find(start); at != std::string_view::npos;
-       at = page.find(start, at)) {
+  for (std::size_t at = page.find(start); at != std::string_view::npos; at = page.find(start, at)) {
     at += start.size();
     const std::size_t stop = page.find(end, at);
     if (stop == std::string_view::npos) break;
