@@ -91,7 +91,7 @@ void stepThrough(document& out, const partMark& part, const std::string& partNam
              {{"class", "steps"},
               {"title", "step-through of " + partName},
               {"sandbox", "allow-scripts"},
-              {"srcdoc", framedStepPage(part.stepPage)}});
+              {"srcdoc", part.stepPage}});
   html::close(out, "iframe");
 }
 
@@ -182,17 +182,6 @@ std::string stepPageFileName(const partMark& part) {
   return name + "-steps.html";
 }
 
-std::string framedStepPage(const std::string& stepPage) {
-  // A frame's srcdoc document takes the base of the page around it, against which the
-  // script's "#slot=N" would name that page, which the frame may not change.
-  constexpr std::string_view head = "<head>";
-  const std::size_t at = stepPage.find(head);
-  if (at == std::string::npos) return stepPage;
-  std::string framed = stepPage;
-  framed.insert(at + head.size(), "\n<base href=\"about:srcdoc\">");
-  return framed;
-}
-
 std::string feedbackPage(const studentMark& student, double maximumGrade) {
   const int64_t maximum = hundredths(maximumGrade);
   const std::vector<partShare> shares = partShares(student, maximum);
@@ -201,7 +190,7 @@ std::string feedbackPage(const studentMark& student, double maximumGrade) {
       shownLine(student.fullName.empty() ? student.identifier : student.fullName);
   std::vector<std::string> framed;
   for (const partMark& part : student.parts) {
-    if (!part.stepPage.empty()) framed.push_back(framedStepPage(part.stepPage));
+    if (!part.stepPage.empty()) framed.push_back(part.stepPage);
   }
   document out;
   html::startFramingPage(out, "Feedback: " + name, reportStyle, framed, {{"class", "feedback"}});

@@ -23,8 +23,4 @@ inline constexpr const char* feedbackPageName = "feedback.html";
 // empty for a part without one.
 std::string stepPageFileName(const partMark& part);
 
-// The page embedded: as it is, with a base of its own inserted at the start of its head, so
-// that the fragment its script sets names the frame's document, not this page.
-std::string framedStepPage(const std::string& stepPage);
-
 }  // namespace lumaroMark

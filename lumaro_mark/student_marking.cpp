@@ -4,6 +4,7 @@
 
 #include "copies.h"
 #include "program_runs.h"
+#include "trace_step_page.h"
 #include "work_check.h"
 
 namespace lumaroMark {
@@ -29,6 +30,7 @@ partMark markTrace(const markingContext& context, const traceCheck::traceProgram
   part.points = judged.right ? part.maxPoints : 0;
   if (!judged.right) {
     part.explained = judged.explained;
+    part.stepPage = traceStepPage(program.name, file.bytes, own.numbers->text);
     findTraceCopy(context, program, file.bytes, strictness::asWritten, own.name, part);
   }
   return part;

@@ -39,6 +39,9 @@ std::string percentOf(std::size_t students, std::size_t handedIn) {
   return std::to_string((students * 200 + handedIn) / (2 * handedIn)) + "%";
 }
 
+// The bars are drawn in pixels of a page at its usual 16 a rem.
+constexpr std::size_t pixelsPerRem = 16;
+
 void distributionTable(document& out, const gradeDistribution& distribution) {
   html::textElement(out, "h2", {}, "Grades");
   openTableBox(out, "grades");
@@ -57,9 +60,10 @@ void distributionTable(document& out, const gradeDistribution& distribution) {
     const std::size_t tenths = band.students * widestBar * 10 / most;
     out.text += "<td class=\"share\">";
     html::text(out, percentOf(band.students, distribution.handedIn));
-    out.text +=
-        " <span class=\"bar\" aria-hidden=\"true\" style=\"width: " + std::to_string(tenths / 10) +
-        "." + std::to_string(tenths % 10) + "rem\"></span>";
+    // The bar's width is an attribute, not a style, which the page's policy would not run.
+    out.text += " <svg class=\"bar\" aria-hidden=\"true\" width=\"" +
+                std::to_string(tenths * pixelsPerRem / 10) + "\" height=\"" +
+                std::to_string(pixelsPerRem * 8 / 10) + "\"></svg>";
     out.text += "</td></tr>\n";
   }
   out.text += "<tr>";
@@ -134,7 +138,7 @@ void classTroubles(document& out, const classMarks& marks) {
 std::string summaryPage(const classMarks& marks) {
   const gradeDistribution distribution = distributionOf(marks);
   document out;
-  html::startPage(out, "Class summary", reportStyle, "", {{"class", "summary"}});
+  html::startFramingPage(out, "Class summary", reportStyle, {}, {{"class", "summary"}});
   html::open(out, "main", {});
   html::textElement(out, "h1", {}, "Class summary");
   classLine(out, marks, distribution);

@@ -104,6 +104,7 @@ std::string contentPolicy(const std::vector<std::string>& scripts,
                           const std::vector<std::string>& styles) {
   std::string policy = "default-src 'none'; script-src";
   for (const std::string& script : scripts) policy += " " + hashSource(script);
+  if (scripts.empty()) policy += " 'none'";
   policy += "; style-src";
   for (const std::string& style : styles) policy += " " + hashSource(style);
   return policy + "; connect-src 'none'; base-uri 'none'; form-action 'none'";
