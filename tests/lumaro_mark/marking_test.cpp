@@ -237,22 +237,25 @@ TEST_F(markingFixture, ProgramsAreNotRunWithoutASandboxAndSaySo) {
 
 // A run without a box, as --unsafe-no-sandbox asks for: its limits still end it.
 TEST(runWithoutBox, KeepsTheLimitsAndTakesTheOutput) {
+  // The wall clock stands well above the CPU limit but where it is the limit to reach, so
+  // that a loaded machine, which slows a busy loop, still ends it by its CPU time.
   const struct {
     const char* script;
     sandbox::limitHit limit;
     const char* output;
+    double wallSeconds;
   } cases[] = {
-      {"printf 'slot 0\\n'; pwd > where", sandbox::limitHit::none, "slot 0\n"},
-      {"while :; do :; done", sandbox::limitHit::cpu, ""},
-      {"sleep 30", sandbox::limitHit::wall, ""},
-      {"yes 0123456789", sandbox::limitHit::output, nullptr},
+      {"printf 'slot 0\\n'; pwd > where", sandbox::limitHit::none, "slot 0\n", 20},
+      {"while :; do :; done", sandbox::limitHit::cpu, "", 60},
+      {"sleep 30", sandbox::limitHit::wall, "", 3},
+      {"yes 0123456789", sandbox::limitHit::output, nullptr, 20},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.script);
     harness::scratchDirectory folder;
     sandbox::policy given;
     given.limit.cpuSeconds = 1;
-    given.limit.wallSeconds = 3;
+    given.limit.wallSeconds = each.wallSeconds;
     given.limit.outputBytes = 4096;
     given.workFolder = folder.path.string();
     given.command = {"/bin/sh", "-c", each.script};

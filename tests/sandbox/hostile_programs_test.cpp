@@ -41,6 +41,10 @@ struct hostileCase {
 };
 
 void noChange(sandbox::limits& /*limit*/) {}
+
+// A busy loop is to end by its CPU time: a wall clock far above it, so that a loaded machine,
+// which slows the loop, does not end it first.
+void busyLoopLimits(sandbox::limits& limit) { limit.wallSeconds = 20; }
 double cpuLimit(const sandbox::limits& limit) { return limit.cpuSeconds; }
 double wallLimit(const sandbox::limits& limit) { return limit.wallSeconds; }
 void nothingElse(const runRecord& /*record*/, const sandbox::limits& /*limit*/,
@@ -73,7 +77,7 @@ const char* includes = R"(#define _GNU_SOURCE
 
 std::vector<hostileCase> hostileCases() {
   return {
-      {"EndlessLoop", "int main(void) { for (volatile int n = 0;; ++n) {} }", noChange,
+      {"EndlessLoop", "int main(void) { for (volatile int n = 0;; ++n) {} }", busyLoopLimits,
        limitHit::cpu, cpuLimit,
        [](const runRecord& record, const sandbox::limits& limit, const hostContext&) {
          EXPECT_GE(record.cpuSeconds, 0.9 * limit.cpuSeconds);
@@ -82,7 +86,7 @@ std::vector<hostileCase> hostileCases() {
        "static void ignore(int s) { (void)s; }\n"
        "int main(void) { for (int s = 1; s < 32; ++s) signal(s, ignore);\n"
        "  for (volatile int n = 0;; ++n) {} }",
-       noChange, limitHit::cpu, cpuLimit, nothingElse},
+       busyLoopLimits, limitHit::cpu, cpuLimit, nothingElse},
       {"SleepsForever", "int main(void) { for (;;) sleep(1000); }", noChange, limitHit::wall,
        wallLimit, nothingElse},
       {"ForkBomb", "int main(void) { for (;;) fork(); }",
