@@ -1421,8 +1421,8 @@ TEST(ExplainBrief, ReadmeLoopMarksAClass) {
   const std::string binaries = std::filesystem::path(explainer).parent_path().string();
   const harness::runResult run =
       harness::runIn(directory, "/bin/sh", {"-c", "PATH='" + binaries + "':$PATH\n" + command});
-  // The loop's status is that of its last trace: a missing one, trouble.
-  EXPECT_EQ(run.exitStatus, 2) << run.err;
+  // The loop keeps the worst status of its traces and prints it: a missing one, trouble.
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   harness::expectSameBytes(run.out, shown);
 }
