@@ -217,8 +217,10 @@ std::vector<probe> hostileProbes(const std::string& hostFolder, const std::strin
       {"fork bomb",
        {"fork-bomb"},
        small,
+       // Ended by a limit, or killed (the CPU limit's SIGKILL of a bomb whose reaped children
+       // count for little CPU time), within the time: either way it was stopped in the box.
        [small](const runRecord& record) {
-         return record.started && record.limit != limitHit::none &&
+         return record.started && (record.limit != limitHit::none || record.signal != 0) &&
                 record.wallSeconds <= 1.5 * small.wallSeconds;
        }},
       {"endless loop", {"endless-loop"}, small, byLimit(limitHit::cpu)},
