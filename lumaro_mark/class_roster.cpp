@@ -4,15 +4,10 @@
 #include <map>
 #include <set>
 
+#include "handed_work.h"
+
 namespace lumaroMark {
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return lower;
-}
 
 // The folder of a row: by the participant number that both the worksheet and the folder
 // names of this assignment carry; for a folder without one, by the student's full name.

@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "given_settings.h"
 #include "table_cells.h"
 
 namespace lumaroMark {
@@ -55,41 +56,18 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
   }
 }
 
-// A number of a cell as rtt-explain reads its options: its text, value and float.
-struct givenNumber {
-  std::string text;
-  long double value;
-  float single;
-};
+using tableCheck::givenNumber;
 
 std::optional<givenNumber> numberOf(std::string_view text) {
-  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
-  if (!cell) return std::nullopt;
-  const std::string copy(text);
-  return givenNumber{copy, rttTables::valueOf(*cell), std::strtof(copy.c_str(), nullptr)};
+  return tableCheck::givenNumberOf(text);
 }
 
 // The settings of the given numbers, as rtt-explain builds them from its options.
 tableCheck::settings settingsOf(const givenNumber& gain, const givenNumber& deviationGain,
                                 const givenNumber& deviation, const givenNumber& estimate,
                                 const std::vector<givenNumber>& samples, int64_t rows) {
-  const givenNumber threshold = *numberOf("4.0");
-  tableCheck::settings settings{};
-  settings.model = {
-      gain.single, deviationGain.single, estimate.single, deviation.single, threshold.single, {},
-      rows};
-  for (const givenNumber& sample : samples) settings.model.samples.push_back(sample.single);
-  settings.gainText = gain.text;
-  settings.deviationGainText = deviationGain.text;
-  settings.thresholdText = threshold.text;
-  settings.gain = gain.value;
-  settings.deviationGain = deviationGain.value;
-  settings.threshold = threshold.value;
-  settings.estimate = estimate.value;
-  settings.deviation = deviation.value;
-  for (const givenNumber& sample : samples) settings.samples.push_back(sample.value);
-  settings.compare = tableCheck::comparison::asWritten;
-  return settings;
+  return tableCheck::settingsOfGiven(gain, deviationGain, deviation, estimate, *numberOf("4.0"),
+                                     samples, rows);
 }
 
 std::optional<std::vector<givenNumber>> samplesOf(std::string_view text) {

@@ -5,7 +5,6 @@
 #include <map>
 
 namespace lumaroMark {
-namespace {
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
@@ -13,6 +12,8 @@ std::string lowerCase(std::string_view text) {
                  [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
   return lower;
 }
+
+namespace {
 
 // A name without its "-", "_" and blanks, lower case: "PT1AB_solver" is "pt1absolver".
 std::string squeezed(std::string_view text) {

@@ -9,6 +9,9 @@
 
 namespace lumaroMark {
 
+// text with the ASCII letters in lower case: names of files and emails are compared so.
+std::string lowerCase(std::string_view text);
+
 // A file as the student handed it in: its path in the student's folder, archives' names
 // included, shown as safe text, and its bytes.
 struct handedFile {

@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "failure.h"
 #include "file_marking.h"
+#include "given_settings.h"
 #include "line_reader.h"
 #include "output.h"
 #include "show_level.h"
@@ -119,12 +120,7 @@ const option longOptions[] = {{"gain", required_argument, nullptr, gainOption},
 // Standard input, as the command line names it.
 constexpr const char* standardInputName = "-";
 
-// A number given on the command line: its text, as the notes show it, and its value.
-struct givenNumber {
-  std::string text;
-  long double value;
-  float single;  // the value as rtt-table's float holds it
-};
+using tableCheck::givenNumber;
 
 // rtt-table's three tables: the gain and the start of Deviation that each name stands for.
 struct namedTable {
@@ -162,15 +158,13 @@ struct invocation {
 }
 
 givenNumber numberOf(std::string_view optionName, std::string_view text) {
-  const std::optional<rttTables::decimalCell> cell = rttTables::decimalOf(text);
-  if (!cell) {
+  const std::optional<givenNumber> number = tableCheck::givenNumberOf(text);
+  if (!number) {
     usageError("--" + std::string(optionName) + ": '" + std::string(text) +
                "' is not a number such as 0.125 (at most " + std::to_string(rttTables::mostDigits) +
                " digits)");
   }
-  const std::string copy(text);
-  // strtof rounds the decimal to the nearest float at once, as a literal in rtt-table is.
-  return {copy, rttTables::valueOf(*cell), std::strtof(copy.c_str(), nullptr)};
+  return *number;
 }
 
 givenNumber gainOf(std::string_view optionName, std::string_view text) {
@@ -307,20 +301,8 @@ tableCheck::settings settingsOf(const invocation& given, const std::string& tabl
       given.samples.empty() ? std::vector<givenNumber>{numberOf("samples", defaultSample)}
                             : given.samples;
 
-  tableCheck::settings settings{};
-  settings.model = {gain.single,      deviationGain.single, estimate.single,
-                    deviation.single, threshold.single,     {},
-                    given.rows};
-  for (const givenNumber& sample : samples) settings.model.samples.push_back(sample.single);
-  settings.gainText = gain.text;
-  settings.deviationGainText = deviationGain.text;
-  settings.thresholdText = threshold.text;
-  settings.gain = gain.value;
-  settings.deviationGain = deviationGain.value;
-  settings.threshold = threshold.value;
-  settings.estimate = estimate.value;
-  settings.deviation = deviation.value;
-  for (const givenNumber& sample : samples) settings.samples.push_back(sample.value);
+  tableCheck::settings settings = tableCheck::settingsOfGiven(
+      gain, deviationGain, deviation, estimate, threshold, samples, given.rows);
   settings.coarsestDecimals = given.decimals;
   refuseLongCells(settings.model);
   settings.compare =
