@@ -29,8 +29,9 @@ constexpr std::array<std::string_view, 10> englishHeaders = {identifierHeader,
 // Whether a column has one of the English headers: such a column is found by its name alone,
 // never taken for another by its content.
 bool hasEnglishHeader(const csvRecord& header, std::size_t column) {
-  return std::find(englishHeaders.begin(), englishHeaders.end(), header.values[column]) !=
-         englishHeaders.end();
+  // A row may have more cells than the header: a column past its end has no header.
+  return column < header.values.size() && std::find(englishHeaders.begin(), englishHeaders.end(),
+                                                    header.values[column]) != englishHeaders.end();
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -99,7 +100,11 @@ std::pair<std::size_t, std::size_t> gradeColumns(const csvRecord& header,
     }
     if (!maximum) missingColumn(name, maximumGradeHeader, "a grade on every row after the grades");
   }
-  if (!grade) grade = *maximum - 1;
+  if (!grade) {
+    // The grades stand just before the maximum grade: a maximum first has none.
+    if (*maximum == 0) missingColumn(name, gradeHeader, "the grades, before the maximum grade");
+    grade = *maximum - 1;
+  }
   return {*grade, *maximum};
 }
 

@@ -210,6 +210,10 @@ TEST(Worksheet, AFaultIsToldWithItsFileAndLine) {
       {"Identifier,\"Email address\",Max,Notes\n\"Participant 1\",,10.00,\n",
        "sheet.csv:1: no column \"Maximum grade\" nor one that holds a grade on every row after "
        "the grades"},
+      // The maximum grade named first leaves no column before it for the grades.
+      {"\"Maximum grade\",Name,Notes\n10.00,Ana,\n",
+       "sheet.csv:1: no column \"Grade\" nor one that holds the grades, before the maximum "
+       "grade"},
       // A Grade column filled on every row beside an empty one is still the Grade column.
       {"Identifier,Etat,Note,Max,Notes\n\"P 1\",,8.00,10.00,x\n\"P 1\",,8.00,10.00,x\n",
        "sheet.csv:3: participant 1 again, first on line 2"},
