@@ -131,12 +131,12 @@ std::vector<zipCase> zipCases() {
         {zoe, 262, "Zoë ONeill", {{"src/main.c", "int main(void) { return 0; }\n"}}, {}}},
        {}},
       {"a student's zip with folders",
-       moodle::zipBytes({{ana + "/work.zip",
-                          moodle::zipBytes({{"work/main.c", "c"}, {"work/sub/x.py", "py"}})}}),
+       moodle::zipBytes({{ana + "/work.zip", moodle::zipBytes({{"homework/main.c", "c"},
+                                                               {"homework/sub/x.py", "py"}})}}),
        {{ana,
          41,
          "Ana García",
-         {{"work.zip/work/main.c", "c"}, {"work.zip/work/sub/x.py", "py"}},
+         {{"work.zip/homework/main.c", "c"}, {"work.zip/homework/sub/x.py", "py"}},
          {}}},
        {}},
       {"a zip that reaches out of the folder",
@@ -203,13 +203,14 @@ TEST(Submissions, AZipIsReadStudentByStudent) {
 TEST(Submissions, AStudentsTarIsUnpackedAsAZipIs) {
   // A .tar.gz as tar writes one.
   const harness::scratchDirectory directory;
-  const fs::path work = directory.path / "work";
+  const fs::path work = directory.path / "homework";
   fs::create_directories(work / "src");
   std::ofstream(work / "src" / "main.c") << "c";
-  ASSERT_EQ(harness::runIn(directory, "/bin/tar", {"-czf", "work.tar.gz", "work"}).exitStatus, 0);
+  ASSERT_EQ(harness::runIn(directory, "/bin/tar", {"-czf", "work.tar.gz", "homework"}).exitStatus,
+            0);
   const std::string tar = directory.read("work.tar.gz");
   const moodle::classSubmissions read = readZip(moodle::zipBytes({{ana + "/work.tar.gz", tar}}));
-  expectStudents(read, {{ana, 41, "Ana García", {{"work.tar.gz/work/src/main.c", "c"}}, {}}});
+  expectStudents(read, {{ana, 41, "Ana García", {{"work.tar.gz/homework/src/main.c", "c"}}, {}}});
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
