@@ -10,6 +10,11 @@
 namespace lumaroMark {
 namespace {
 
+// What a file handed in that is no work of any part is told, to the student and the teacher,
+// who looks at it by hand.
+constexpr const char* notWork =
+    "neither a trace, a time-out table nor a program of the exercise: not marked";
+
 int64_t trace5Slots(const markingContext& context) {
   return partNamed(context.rules, trace5Part)->minimumSlots;
 }
@@ -123,7 +128,10 @@ void markHandWork(const markingContext& context, const std::vector<handWork>& wo
       }
       if (own.numbers != nullptr)
         program = traceProgramByContent(piece.file->bytes, own.numbers->numbers);
-      if (program == nullptr) continue;  // neither a trace nor a table: not marked
+      if (program == nullptr) {
+        student.troubles.push_back(piece.file->path + ": " + notWork);
+        continue;
+      }
     }
     if (namedTable || program == nullptr) {
       tables.push_back(piece.file);
@@ -168,6 +176,7 @@ void markWork(const markingContext& context, const std::vector<handedFile>& file
                        timeoutVariantNamed(context, student.variant), student.variant};
   const sortedWork sorted = sortWork(files);
   markHandWork(context, sorted.pieces, own, student);
+  for (const std::string& path : sorted.ignored) student.troubles.push_back(path + ": " + notWork);
   markPrograms(context, sorted.programs, own, scratch, student.variant + "\t" + student.email,
                student);
   double grade = 0;

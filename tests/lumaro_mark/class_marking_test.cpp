@@ -11,6 +11,7 @@
 #include "class_fixture.h"
 #include "run_program.h"
 #include "worksheet.h"
+#include "zip_listing.h"
 #include "zip_writer.h"
 
 namespace {
@@ -150,6 +151,36 @@ TEST(classMarking, PathsOutOfTheFolderAreDroppedAndTheRestMarked) {
   EXPECT_FALSE(std::filesystem::exists(folder.path.parent_path() / "escaped.txt"));
   const moodle::worksheet filled = moodle::parseWorksheet(folder.read("out/worksheet.csv"), "out");
   EXPECT_EQ(cellOf(filled, 0, filled.columns.grade), "4.00") << run.err;
+}
+
+// A file that is no work of any part, a text or a document, is named to the student and the
+// teacher as not marked, as text, and is trouble for the teacher to look at; the rest of the
+// class is marked as before.
+TEST(classMarking, AFileThatIsNoWorkIsToldAsTextAndNotMarked) {
+  harness::scratchDirectory folder;
+  markFixture::writeClass(folder, markFixture::fixtureStudents(), {});
+  std::vector<handedIn> files = handWorkOf(folder);
+  files.push_back({"7", "<script>alert(1)</script>.txt", "<script>alert(2)</script>\n"});
+  files.push_back({"7", "report.pdf", "%PDF-1.4\n"});
+  markFixture::writeClass(folder, markFixture::fixtureStudents(), files);
+  const harness::runResult run = markFixture::markClass(folder);
+  EXPECT_EQ(run.exitStatus, 2) << run.err;
+  EXPECT_NE(run.err.find("report.pdf: neither a trace, a time-out table nor a program"),
+            std::string::npos)
+      << run.err;
+  const moodle::worksheet filled = moodle::parseWorksheet(folder.read("out/worksheet.csv"), "out");
+  EXPECT_EQ(cellOf(filled, 0, filled.columns.grade), "4.00");
+  const std::string summary = folder.read("out/summary.html");
+  std::string bobsPage;
+  for (const zipListing::entry& entry : zipListing::entriesOf(folder.read("out/feedback.zip"))) {
+    if (entry.name == "Bob Ray_7_assignfeedback_file/feedback.html") bobsPage = entry.bytes;
+  }
+  for (const std::string& page : {summary, bobsPage}) {
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;.txt: neither a trace"),
+              std::string::npos);
+    EXPECT_NE(page.find("report.pdf: neither a trace"), std::string::npos);
+    EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+  }
 }
 
 TEST(classMarking, ARubricFileChangesThePoints) {
