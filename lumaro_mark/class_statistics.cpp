@@ -37,7 +37,10 @@ gradeDistribution distributionOf(const classMarks& marks) {
   distribution.handedIn = grades.size();
   if (!grades.empty()) {
     std::sort(grades.begin(), grades.end());
-    distribution.median = grades[(grades.size() - 1) / 2];
+    // An even count has two middle grades: their mean, a half hundredth rounded up.
+    const std::size_t upper = grades.size() / 2;
+    distribution.median =
+        grades.size() % 2 == 1 ? grades[upper] : (grades[upper - 1] + grades[upper] + 1) / 2;
   }
   return distribution;
 }

@@ -22,7 +22,7 @@ struct gradeDistribution {
   std::vector<gradeBand> bands;  // ten bands of a tenth of the maximum each, lowest first
   std::size_t handedIn = 0;
   std::size_t nothingHandedIn = 0;
-  int64_t median = 0;  // of those who handed something in, in hundredths; the lower middle
+  int64_t median = 0;  // of those who handed something in, in hundredths
 };
 
 gradeDistribution distributionOf(const classMarks& marks);

@@ -20,6 +20,7 @@
 #include "exercise_sets.h"
 #include "failure.h"
 #include "handed_work.h"
+#include "interrupted_marking.h"
 #include "mark_options.h"
 #include "marking_context.h"
 #include "sandbox.h"
@@ -205,6 +206,7 @@ int markClass(const markOptions& given) {
   markingContext context = contextOf(given, sheet, members);
   lumaroMark::roster matched = lumaroMark::matchClass(sheet, members, submissions);
   const fs::path scratch = makeScratch(given.out);
+  lumaroMark::removeOnInterruption(scratch);
   if (anyProgram(submissions)) choosePolicy(given, scratch, context);
   markStudents(context, matched, given.jobs, scratch);
   std::error_code error;

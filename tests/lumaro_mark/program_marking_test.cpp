@@ -4,10 +4,13 @@
 // within its limits and marked on what it printed, with no process left behind and the other
 // students still marked. Where no box can be made (a chroot, a container) these tests are
 // skipped, unless LUMARO_REQUIRE_SANDBOX=1 makes that a failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +142,59 @@ TEST(programMarking, HostileProgramsAreContainedAndTheOthersStillMarked) {
   EXPECT_EQ(processesWith(marker), 0);
   const std::string everything = folder.read("out/summary.tsv") + folder.read("out/junit.xml");
   EXPECT_EQ(everything.find("root:"), std::string::npos);
+}
+
+// Starts lumaro-mark on the fixture class in folder without waiting for it, its output thrown
+// away: the caller signals it and waits.
+pid_t startMarking(const harness::scratchDirectory& folder,
+                   const std::vector<std::string>& options) {
+  std::vector<std::string> arguments = {LUMARO_MARK,     "--set", "set", "--worksheet",
+                                        "worksheet.csv", "--out", "out"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.emplace_back("submissions.zip");
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int nothing = ::open("/dev/null", O_RDWR);
+    if (::chdir(folder.path.c_str()) != 0 || nothing < 0) ::_exit(127);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, stream);
+    ::execv(LUMARO_MARK, argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Ctrl-C while a program runs in its box: the program ends by the signal, and leaves neither
+// its scratch folder in OUT nor a process of the box.
+TEST(programMarking, AnInterruptedMarkingLeavesNoScratchFolderAndNoProcess) {
+  SKIP_WITHOUT_SANDBOX();
+  const std::string marker = "pt1b_interrupted" + std::to_string(::getpid());
+  harness::scratchDirectory folder;
+  // The box's user, as which root runs it, reaches OUT: the scratch folder is made inside it.
+  std::filesystem::permissions(folder.path, std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  markFixture::writeClass(folder, markFixture::fixtureStudents(),
+                          {{"41", marker + ".py", "while True:\n    pass\n"}});
+  const pid_t marking = startMarking(folder, {"--cpu-limit", "60", "--wall-limit", "120"});
+  ASSERT_GT(marking, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (processesWith(marker) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GT(processesWith(marker), 0) << "the program never ran in its box";
+  ::kill(marking, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(marking, &status, 0), marking);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path / "out")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".lumaro-mark-boxes-", 0), std::string::npos)
+        << entry.path();
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(processesWith(marker), 0);
 }
 
 TEST(programMarking, ASourceThatIncludesDevZeroIsStoppedAtTheCompileLimit) {
