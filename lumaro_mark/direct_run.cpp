@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,9 @@ void setLimit(int resource, rlim_t soft, rlim_t hard) {
 [[noreturn]] void startChild(const sandbox::policy& given, const std::vector<std::string>& command,
                              int output, int errors) {
   ::setpgid(0, 0);
+  // A group of its own keeps Ctrl-C off the program; lumaro-mark's end, however it comes,
+  // ends the program too.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   const auto cpu = static_cast<rlim_t>(std::ceil(given.limit.cpuSeconds));
   setLimit(RLIMIT_CPU, cpu, cpu + 1);
   setLimit(RLIMIT_AS, given.limit.memoryBytes, given.limit.memoryBytes);
