@@ -34,7 +34,7 @@ const char* const programName = "backoff-explain";
 namespace {
 
 constexpr commandLine::programDescription description{
-    "backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+    "backoff-explain [--numbers FILE] [--exact] [--partial] [--label NAME]\n"
     "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
     "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...",
     "Check a trace line by line and show the arithmetic behind every line.\n"
@@ -57,6 +57,8 @@ constexpr commandLine::programDescription description{
     "that cannot be read, more slots than a page draws, a failed write).\n"
     "\n"
     "  --numbers FILE  the random-number file (default: Lumaro_part1_rn.txt)\n"
+    "  --label NAME    call the trace NAME in messages and on the page, in place of\n"
+    "                  its file's name or \"standard input\"\n"
     "  --exact         compare lines byte for byte; by default runs of blanks and tabs\n"
     "                  count as one blank and trailing blanks and a CR are ignored\n"
     "  --partial       accept a trace that stops after any whole line, as head cuts it\n"
@@ -78,6 +80,7 @@ constexpr int briefOption = 'b';
 constexpr int htmlOption = 0x200;
 constexpr int slotsOption = 0x201;
 constexpr int showOption = 0x202;
+constexpr int labelOption = 0x203;
 
 const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOption},
                               {"exact", no_argument, nullptr, exactOption},
@@ -86,6 +89,7 @@ const option longOptions[] = {{"numbers", required_argument, nullptr, numbersOpt
                               {"html", no_argument, nullptr, htmlOption},
                               {"slots", required_argument, nullptr, slotsOption},
                               {"show", required_argument, nullptr, showOption},
+                              {"label", required_argument, nullptr, labelOption},
                               commandLine::helpEntry,
                               commandLine::versionEntry,
                               {nullptr, 0, nullptr, 0}};
@@ -104,6 +108,7 @@ struct invocation {
   bool html;                                // the check as a page
   std::optional<chart::slotWindow> window;  // the slots the page shows, with --slots
   commandLine::showLevel show;              // how much the check tells of what was due
+  const char* label;  // the trace's name in messages and on the page, with --label
 };
 
 std::string programList() {
@@ -115,10 +120,15 @@ std::string programList() {
   return list;
 }
 
-// --slots belongs to --html, and a page draws a trace of slots, which pt1c-solver does not print.
+// --slots belongs to --html, and a page draws a trace of slots, which pt1c-solver does not print;
+// --label names the one trace that is checked.
 void checkPageOptions(const invocation& given) {
   if (given.window && !given.html) {
     commandLine::exitWithUsageError(description, "--slots needs --html");
+  }
+  if (given.label != nullptr && given.brief) {
+    commandLine::exitWithUsageError(description,
+                                    "--label names one trace; --brief marks many files");
   }
   if (given.html && given.brief) {
     commandLine::exitWithUsageError(description,
@@ -140,7 +150,8 @@ invocation parseArguments(int argc, char* argv[]) {
                    {},
                    false,
                    std::nullopt,
-                   commandLine::showLevel::full};
+                   commandLine::showLevel::full,
+                   nullptr};
   for (int option; (option = commandLine::nextOption(argc, argv, "", longOptions)) != -1;) {
     if (option == numbersOption) {
       given.numbersName = optarg;
@@ -156,6 +167,8 @@ invocation parseArguments(int argc, char* argv[]) {
       const chart::windowOption parsed = chart::parseSlotWindow(optarg);
       if (!parsed.window) commandLine::exitWithUsageError(description, parsed.problem);
       given.window = parsed.window;
+    } else if (option == labelOption) {
+      given.label = optarg;
     } else if (option == showOption) {
       const commandLine::showOption parsed = commandLine::parseShowLevel(optarg);
       if (!parsed.level) commandLine::exitWithUsageError(description, parsed.problem);
@@ -383,6 +396,7 @@ int explainAsPage(const invocation& given) {
 int explainTrace(const invocation& given, const std::string& traceName) {
   openNumbers(given.numbersName);
   lines::openInput(trace, traceName);
+  if (given.label != nullptr) trace.name = given.label;
   lines::refuseNonText(trace);
   if (given.html) return explainAsPage(given);
   explain::readerLines traceLines(trace);

@@ -35,7 +35,7 @@ partMark markTrace(const markingContext& context, const traceCheck::traceProgram
   part.points = judged.right ? part.maxPoints : 0;
   if (!judged.right) {
     part.explained = judged.explained;
-    part.stepPage = traceStepPage(program.name, file.bytes, own.numbers->text);
+    part.stepPage = traceStepPage(program.name, file.bytes, file.path, own.numbers->text);
     findTraceCopy(context, program, file.bytes, strictness::asWritten, own.name, part);
   }
   return part;

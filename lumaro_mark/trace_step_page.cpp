@@ -74,7 +74,7 @@ bool readAll(int fd, std::string& text) {
 }  // namespace
 
 std::string traceStepPage(std::string_view program, std::string_view trace,
-                          std::string_view numbersText) {
+                          std::string_view traceName, std::string_view numbersText) {
   const std::filesystem::path explainer = explainerBesideThisProgram();
   if (explainer.empty() || access(explainer.c_str(), X_OK) != 0) return "";
   const ownedDescriptor traceFile(memoryFile(trace));
@@ -93,14 +93,12 @@ std::string traceStepPage(std::string_view program, std::string_view trace,
   posix_spawn_file_actions_adddup2(&actions, numbersFile.fd, 3);
   const std::string explainerPath = explainer.string();
   const std::string programName(program);
-  std::string arguments[] = {explainerPath, "--html", "--numbers", "/dev/fd/3", programName, "-"};
-  char* argv[] = {arguments[0].data(),
-                  arguments[1].data(),
-                  arguments[2].data(),
-                  arguments[3].data(),
-                  arguments[4].data(),
-                  arguments[5].data(),
-                  nullptr};
+  std::string arguments[] = {
+      explainerPath, "--html", "--numbers", "/dev/fd/3", "--label=" + std::string(traceName),
+      programName,   "-"};
+  char* argv[] = {
+      arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
+      arguments[4].data(), arguments[5].data(), arguments[6].data(), nullptr};
   pid_t child = 0;
   const int spawned = posix_spawn(&child, explainerPath.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

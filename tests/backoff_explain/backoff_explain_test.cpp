@@ -1444,11 +1444,12 @@ TEST_P(ExplainUsageError, ExitsWithStatusTwo) {
   harness::runResult run = harness::runIn(directory, explainer, GetParam().arguments);
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "backoff-explain: " + GetParam().message +
-                         "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
-                         "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
-                         "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
-                         "Try 'backoff-explain --help' for more information.\n");
+  EXPECT_EQ(run.err,
+            "backoff-explain: " + GetParam().message +
+                "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] [--label NAME]\n"
+                "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
+                "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
+                "Try 'backoff-explain --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1470,6 +1471,9 @@ INSTANTIATE_TEST_SUITE_P(
         usageCase{
             "ShowWithoutLevel", {"pt1b-solver", "--show"}, "option '--show' requires an argument"},
         usageCase{"BriefWithoutTrace", {"--brief", "pt1b-solver"}, "missing TRACE to mark"},
+        usageCase{"LabelOfManyTraces",
+                  {"--brief", "--label", "a", "pt1b-solver", "t"},
+                  "--label names one trace; --brief marks many files"},
         usageCase{"BriefWithoutProgram", {"--brief"}, "missing PROGRAM"}),
     [](const testing::TestParamInfo<usageCase>& info) { return info.param.name; });
 
@@ -1478,7 +1482,7 @@ TEST(ExplainCommandLine, HelpAndVersion) {
   harness::runResult help = harness::runIn(directory, explainer, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.out.starts_with(
-      "Usage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+      "Usage: backoff-explain [--numbers FILE] [--exact] [--partial] [--label NAME]\n"
       "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"));
   harness::runResult version = harness::runIn(directory, explainer, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
@@ -1507,6 +1511,30 @@ TEST(ExplainCommandLine, NumbersFileAndStandardInput) {
                                                      "' --numbers numbers pt1b-solver - < trace"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(withoutNotes(run.out), trace);
+}
+
+// --label names the trace read from standard input in the messages and the page's title, shown
+// as a file's name is; the check is the same.
+TEST(ExplainCommandLine, LabelNamesTheTrace) {
+  harness::scratchDirectory directory;
+  directory.write(harness::randomNumberFile, workedExample);
+  std::string trace = harness::runIn(directory, pt1b.path).out;
+  trace.replace(trace.find("collisions: 2"), 13, "collisions: 3");
+  directory.write("trace", trace);
+  const std::string label = "my trace <1>.txt";
+  const auto explainWith = [&](const std::string& options) {
+    return harness::runIn(directory, "/bin/sh",
+                          {"-c", "'" + explainer + "' " + options + " pt1b-solver - < trace"});
+  };
+  const harness::runResult unlabelled = explainWith("");
+  const harness::runResult labelled = explainWith("--label '" + label + "'");
+  EXPECT_EQ(labelled.exitStatus, 1);
+  EXPECT_EQ(labelled.out, unlabelled.out);
+  const std::string wrongLine = unlabelled.err.substr(unlabelled.err.find(':', 17));
+  EXPECT_EQ(labelled.err, "backoff-explain: my trace <1>.txt" + wrongLine);
+  const harness::runResult page = explainWith("--html --label '" + label + "'");
+  EXPECT_NE(page.out.find("<title>backoff-explain: a trace of pt1b-solver, my trace &lt;1&gt;.txt"),
+            std::string::npos);
 }
 
 }  // namespace
@@ -1598,6 +1626,10 @@ TEST(ExplainPage, WrongTraceOpensAtItsFaultWithTheSameMessage) {
   EXPECT_NE(run.page.out.find("the check stops at the wrong line, within this slot"),
             std::string::npos);
   EXPECT_EQ(run.page.out.find("cut: the trace stops within this slot"), std::string::npos);
+  // So say the chart's own titles of the slot's "?" cells.
+  EXPECT_NE(run.page.out.find("Slot 2: the check stops at a wrong line within this slot"),
+            std::string::npos);
+  EXPECT_EQ(run.page.out.find("the trace stops"), std::string::npos);
 }
 
 TEST(ExplainPage, WindowShowsItsSlotsAndChecksThoseBefore) {
@@ -1672,7 +1704,7 @@ TEST(ExplainPage, LongTraceNeedsAWindow) {
 TEST(ExplainPage, UsageErrors) {
   harness::scratchDirectory directory;
   const std::string usage =
-      "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial]\n"
+      "\nUsage: backoff-explain [--numbers FILE] [--exact] [--partial] [--label NAME]\n"
       "                       [--html [--slots FIRST-LAST]] PROGRAM [TRACE]\n"
       "  or:  backoff-explain --brief [OPTION]... PROGRAM TRACE...\n"
       "Try 'backoff-explain --help' for more information.\n";
