@@ -188,6 +188,7 @@ std::string tracePage(pageLines& page, const pageContext& context) {
   }
   // A wrong line stops the check, and with it the chart, within its slot.
   const bool checkStopped = context.fault != nullptr && context.fault->line <= context.linesTaken;
+  page.collector.chart.cutByTheCheck = checkStopped;
   if (context.fault != nullptr) {
     html::pageStep& step = faultStep(page);
     const bool onALine = checkStopped;

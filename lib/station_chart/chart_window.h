@@ -34,6 +34,9 @@ struct chartSlots {
   int stations;                   // stations 0 to stations - 1 have rows
   // For each station, the slot of the attempt it waits for as the window begins, or noAttempt.
   std::array<int64_t, contention::stationRecords> pendingAtStart;
+  // The last slot is cut where a check stopped at a wrong line, not where the trace ends: the
+  // trace goes on after it.
+  bool cutByTheCheck = false;
 };
 
 // The window as read, and where the trace stops when it stops early.

@@ -191,11 +191,14 @@ void successMark(svg::document& out, int station, int64_t column, int64_t slot) 
   svg::close(out, "g");
 }
 
-void unseenCell(svg::document& out, int station, int64_t column, int64_t slot) {
+void unseenCell(svg::document& out, int station, int64_t column, int64_t slot, bool cutByTheCheck) {
   svg::open(out, "g",
             {{"class", "unseen"}, {"data-station", number(station)}, {"data-slot", number(slot)}});
-  svg::title(out, stationName(station) + " in slot " + number(slot) +
-                      ": its attempt is due, but the trace stops before its line");
+  svg::title(out,
+             stationName(station) + " in slot " + number(slot) +
+                 (cutByTheCheck ? ": its attempt is due, but the check stops at a wrong line "
+                                  "before its line"
+                                : ": its attempt is due, but the trace stops before its line"));
   cell(out, cellLeft(column), stationTop(station), cutFill, "?", ink);
   svg::close(out, "g");
 }
@@ -334,19 +337,23 @@ void stationRow(svg::document& out, const layout& at, const chartSlots& chart,
         backoffArc(out, at, station, column, record.slot, record.events[n]);
         break;
       case cellKind::success: successMark(out, station, column, record.slot); break;
-      case cellKind::unseen: unseenCell(out, station, column, record.slot); break;
+      case cellKind::unseen:
+        unseenCell(out, station, column, record.slot, chart.cutByTheCheck);
+        break;
     }
   }
 }
 
 void channelMark(svg::document& out, const layout& at, int64_t column, int64_t slot,
-                 const channelCell& channel) {
+                 const channelCell& channel, bool cutByTheCheck) {
   const int64_t left = cellLeft(column);
   if (channel.cut) {
     svg::open(out, "g", {{"class", "cut"}, {"data-slot", number(slot)}});
     svg::title(out, "Slot " + number(slot) +
-                        ": the trace stops within this slot; the events it printed before are "
-                        "drawn, and more may have followed");
+                        (cutByTheCheck ? ": the check stops at a wrong line within this slot; "
+                                         "the events of the lines before it are drawn"
+                                       : ": the trace stops within this slot; the events it "
+                                         "printed before are drawn, and more may have followed"));
     cell(out, left, at.channelTop, cutFill, "?", ink);
     svg::close(out, "g");
     return;
@@ -394,7 +401,7 @@ void channelRows(svg::document& out, const layout& at, const chartSlots& chart,
   if (!at.labelsApart) channelLabels(out, at);
   for (int64_t column = 0; column < at.columns; ++column) {
     const auto i = static_cast<std::size_t>(at.firstColumn + column);
-    channelMark(out, at, column, chart.slots[i].slot, cells.channel[i]);
+    channelMark(out, at, column, chart.slots[i].slot, cells.channel[i], chart.cutByTheCheck);
   }
 }
 
