@@ -23,6 +23,7 @@
 #include "interrupted_marking.h"
 #include "mark_options.h"
 #include "marking_context.h"
+#include "marking_words.h"
 #include "sandbox.h"
 #include "student_marking.h"
 #include "submissions.h"
@@ -217,8 +218,9 @@ int markClass(const markOptions& given) {
   marks.troubles = matched.troubles;
   bool everyStudentMarked = !matched.unmarkedWork;
   for (lumaroMark::rosterEntry& entry : matched.entries) {
-    if (entry.student.handedIn && !entry.student.troubles.empty()) everyStudentMarked = false;
-    for (const std::string& trouble : entry.student.troubles) {
+    const std::vector<std::string> troubles = lumaroMark::troublesOf(entry.student);
+    if (entry.student.handedIn && !troubles.empty()) everyStudentMarked = false;
+    for (const std::string& trouble : troubles) {
       contention::warn(commandLine::quotedName(entry.student.identifier) + ": " +
                        commandLine::quotedName(trouble));
     }

@@ -1,5 +1,6 @@
 #include "marking_words.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -36,6 +37,19 @@ std::string programName(std::string_view part) {
     if (name == part) return std::string(program);
   }
   return std::string(part);
+}
+
+std::vector<std::string> troublesOf(const studentMark& student) {
+  std::vector<std::string> troubles = student.troubles;
+  for (const partMark& part : student.parts) {
+    if (part.trouble.empty()) continue;
+    const std::string said = ": " + part.trouble;
+    if (std::none_of(student.troubles.begin(), student.troubles.end(),
+                     [&](const std::string& trouble) { return trouble.ends_with(said); })) {
+      troubles.push_back(programName(part.part) + ": " + part.trouble);
+    }
+  }
+  return troubles;
 }
 
 std::string runEndWords(runEnd end) {
@@ -93,7 +107,7 @@ std::string copyWordsForTeacher(const partMark& part) {
 }
 
 std::string faultLine(const partMark& part) {
-  if (!part.trouble.empty()) return "not marked: " + shownLine(part.trouble);
+  if (!part.trouble.empty()) return shownLine(part.trouble);
   if (!part.handedIn) return "nothing handed in for this part";
   if (part.right) return "";
   if (isCopy(part)) return copyWordsForStudent(part);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "student_marks.h"
 
@@ -43,6 +44,11 @@ std::string copyWordsForTeacher(const partMark& part);
 // The reason the part is not right, in one line for a comment or a message: the copy, the
 // trouble, the first wrong line, how the first run that went wrong ended; empty for a right part.
 std::string faultLine(const partMark& part);
+
+// Each trouble of the student once, as its raw text: the student's own, then each part's
+// ("pt1b-solver: ...") that none of the student's tells already ("pt1b.c: the sandbox cannot
+// be made" tells pt1b-solver's). A student with any could not be marked whole.
+std::vector<std::string> troublesOf(const studentMark& student);
 
 // The student handed in nothing at all.
 inline constexpr std::string_view nothingHandedIn = "nothing handed in";

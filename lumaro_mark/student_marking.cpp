@@ -4,6 +4,7 @@
 
 #include "copies.h"
 #include "program_runs.h"
+#include "text_file.h"
 #include "trace_step_page.h"
 #include "work_check.h"
 
@@ -115,10 +116,30 @@ void markTables(const std::vector<const handedFile*>& tables, const ownVariant& 
   keepBetter(part, std::move(marked));
 }
 
+// A trace or table handed in that is no text file (saved as UTF-16, a document, a picture) is
+// no work to check: the student is told why in the checkers' words, and the teacher looks at
+// it by hand. Its part, where its name gives one, shows it as not marked.
+void refuseNonText(const handWork& piece, const std::string& reason, studentMark& student) {
+  const std::string trouble = "not a text file: " + reason;
+  student.troubles.push_back(piece.file->path + ": " + trouble);
+  partMark* part = partOf(student, piece.part);
+  if (part == nullptr) return;
+  partMark refused = *part;
+  refused.handedIn = true;
+  refused.source = piece.file->path;
+  refused.trouble = trouble;
+  keepBetter(*part, std::move(refused));
+}
+
 void markHandWork(const markingContext& context, const std::vector<handWork>& work,
                   const ownVariant& own, studentMark& student) {
   std::vector<const handedFile*> tables;
   for (const handWork& piece : work) {
+    const std::string notText = lines::notTextReason(piece.file->bytes);
+    if (!notText.empty()) {
+      refuseNonText(piece, notText, student);
+      continue;
+    }
     const traceCheck::traceProgram* program = programOfPart(piece.part);
     const bool namedTable = piece.part == rttTablePart;
     if (!namedTable && program == nullptr) {
@@ -153,7 +174,8 @@ partMark* partOf(studentMark& student, std::string_view name) {
 }
 
 void keepBetter(partMark& kept, partMark candidate) {
-  const bool better = !kept.handedIn || candidate.points > kept.points ||
+  const bool marked = candidate.trouble.empty() && !kept.trouble.empty();
+  const bool better = !kept.handedIn || marked || candidate.points > kept.points ||
                       (candidate.points == kept.points && candidate.program && !kept.program);
   if (better) kept = std::move(candidate);
 }

@@ -71,12 +71,7 @@ std::string runEndsText(const studentMark& student) {
 
 std::string troubleText(const studentMark& student) {
   std::vector<std::string> troubles;
-  for (const std::string& trouble : student.troubles) troubles.push_back(shownLine(trouble));
-  for (const partMark& part : student.parts) {
-    if (!part.trouble.empty()) {
-      troubles.push_back(programName(shownLine(part.part)) + ": " + shownLine(part.trouble));
-    }
-  }
+  for (const std::string& trouble : troublesOf(student)) troubles.push_back(shownLine(trouble));
   return joined(troubles);
 }
 

@@ -183,6 +183,41 @@ TEST(classMarking, AFileThatIsNoWorkIsToldAsTextAndNotMarked) {
   }
 }
 
+// A trace as Windows PowerShell's ">" saves it: UTF-16 with a byte-order mark.
+std::string asUtf16(const std::string& ascii) {
+  std::string wide = "\xFF\xFE";
+  for (const char c : ascii) wide += {c, '\0'};
+  return wide;
+}
+
+// A right trace saved as UTF-16 is no wrong work: its part is not marked, the student is told
+// how to save it, and the teacher looks at it; beside a right trace of the part it changes
+// nothing of the grade.
+TEST(classMarking, ATraceSavedAsUtf16IsNotMarkedButToldHowToSaveIt) {
+  harness::scratchDirectory folder;
+  markFixture::writeClass(folder, markFixture::fixtureStudents(), {});
+  std::vector<handedIn> files = handWorkOf(folder);
+  files.push_back({"41", "again/pt1b-solver.txt",
+                   asUtf16(markFixture::setFile(folder, "001/pt1b-solver.txt"))});
+  files.push_back(
+      {"262", "pt1b-solver.txt", asUtf16(markFixture::setFile(folder, "003/pt1b-solver.txt"))});
+  markFixture::writeClass(folder, markFixture::fixtureStudents(), files);
+  const harness::runResult run = markFixture::markClass(folder);
+  EXPECT_EQ(run.exitStatus, 2) << run.err;
+  EXPECT_NE(run.err.find("Participant 262: pt1b-solver.txt: not a text file: it is UTF-16 text; "
+                         "save it as UTF-8 (or plain text) instead"),
+            std::string::npos)
+      << run.err;
+  const moodle::worksheet filled = moodle::parseWorksheet(folder.read("out/worksheet.csv"), "out");
+  EXPECT_EQ(cellOf(filled, 0, filled.columns.grade), "4.00");
+  EXPECT_EQ(cellOf(filled, 2, filled.columns.grade), "2.00");
+  const std::vector<std::string> rows = harness::linesOf(folder.read("out/summary.tsv"));
+  EXPECT_NE(rows.at(3).find("\t0.00 not marked\tnot a text file: it is UTF-16 text"),
+            std::string::npos)
+      << rows.at(3);
+  EXPECT_EQ(rows.at(3).find("wrong"), std::string::npos) << rows.at(3);
+}
+
 TEST(classMarking, ARubricFileChangesThePoints) {
   harness::scratchDirectory folder;
   writeHandWorkClass(folder);
