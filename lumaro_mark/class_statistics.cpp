@@ -1,7 +1,9 @@
 #include "class_statistics.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "grade_shares.h"
@@ -12,6 +14,28 @@ namespace lumaroMark {
 namespace {
 
 constexpr int64_t bandCount = 10;
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The rule with each number in it (a value, a gain, a row, with its sign and decimals) as "#":
+// the same words for a mistake made on any variant.
+std::string withoutNumbers(std::string_view rule) {
+  const auto digitAt = [&](std::size_t at) { return at < rule.size() && isDigit(rule[at]); };
+  const auto pointAt = [&](std::size_t at) {
+    return at < rule.size() && (rule[at] == '.' || rule[at] == ',') && digitAt(at + 1);
+  };
+  std::string kept;
+  for (std::size_t i = 0; i < rule.size();) {
+    const bool withSign = (rule[i] == '-' || rule[i] == '+') && digitAt(i + 1);
+    if (!withSign && !digitAt(i)) {
+      kept += rule[i++];
+      continue;
+    }
+    for (i += withSign ? 1 : 0; digitAt(i) || pointAt(i);) ++i;
+    kept += '#';
+  }
+  return kept;
+}
 
 }  // namespace
 
@@ -45,19 +69,24 @@ gradeDistribution distributionOf(const classMarks& marks) {
   return distribution;
 }
 
-std::vector<sharedMistake> commonestFirstWrongLines(const classMarks& marks, std::size_t limit) {
+std::vector<sharedMistake> commonestMistakes(const classMarks& marks, std::size_t limit) {
   std::vector<sharedMistake> mistakes;
   std::map<std::pair<std::string, std::string>, std::size_t> indexOf;
   for (const studentMark& student : marks.students) {
     std::map<std::pair<std::string, std::string>, bool> counted;
     for (const partMark& part : student.parts) {
       if (part.right || part.firstWrong.empty() || !copyWordsForTeacher(part).empty()) continue;
+      const std::string& rule = part.firstWrongRule.empty() ? part.firstWrong : part.firstWrongRule;
       std::pair<std::string, std::string> key{programName(shownLine(part.part)),
-                                              shownLine(part.firstWrong)};
+                                              withoutNumbers(rule)};
       if (counted[key]) continue;
       counted[key] = true;
       const auto [at, added] = indexOf.try_emplace(key, mistakes.size());
-      if (added) mistakes.push_back({key.first, key.second, 0});
+      if (added) {
+        const bool ruleKnown = !part.firstWrongRule.empty();
+        mistakes.push_back({key.first, shownLine(rule),
+                            ruleKnown ? shownLine(part.firstWrong) : std::string(), 0});
+      }
       ++mistakes[at->second].students;
     }
   }

@@ -27,16 +27,21 @@ struct gradeDistribution {
 
 gradeDistribution distributionOf(const classMarks& marks);
 
-// A first wrong line of a part and the students whose work has it.
+// A mistake of a part, the rule that first wrong lines break, and the students whose work
+// makes it.
 struct sharedMistake {
   std::string part;  // the part's program
-  std::string line;  // the first wrong line as shownLine shows it
+  std::string rule;  // the rule broken, as shownLine shows it (the first student's words)
+  std::string line;  // the first student's first wrong line, as shownLine shows it, where it is
+                     // not the rule itself; else empty
   std::size_t students;
 };
 
-// The first wrong lines that most students share, most first (then in the order first met),
-// at most limit of them; a line counts once per student and part, copies not at all.
-std::vector<sharedMistake> commonestFirstWrongLines(const classMarks& marks, std::size_t limit);
+// The mistakes that most students share, most first (then in the order first met), at most
+// limit of them. Each student has a variant of their own, so first wrong lines are counted by
+// the rule they break, their numbers left out; a mistake counts once per student and part,
+// copies not at all.
+std::vector<sharedMistake> commonestMistakes(const classMarks& marks, std::size_t limit);
 
 // The parts' names in the order the students' records first name them.
 std::vector<std::string> partNames(const classMarks& marks);

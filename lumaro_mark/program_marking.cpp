@@ -43,6 +43,7 @@ programRun traceRun(const markingContext& context, const traceCheck::traceProgra
                    partNamed(context.rules, trace5Part)->minimumSlots);
   run.right = judged.right;
   run.firstWrong = judged.firstWrong;
+  run.firstWrongRule = judged.firstWrongRule;
   if (explained != nullptr && !judged.right) *explained = judged.explained;
   return run;
 }
@@ -66,6 +67,7 @@ std::vector<programRun> tableRuns(const programOutput& output) {
           checkTableOf(written->second, *namedTableSettings(name), strictness::asWritten);
       run.right = judged.right;
       run.firstWrong = judged.firstWrong;
+      run.firstWrongRule = judged.firstWrongRule;
     }
     runs.push_back(std::move(run));
   }
@@ -82,6 +84,7 @@ void scoreRuns(partMark& part) {
   for (const programRun& run : part.runs) {
     if (!run.right) {
       part.firstWrong = run.firstWrong;
+      part.firstWrongRule = run.firstWrongRule;
       break;
     }
   }
@@ -103,7 +106,7 @@ void markProgram(const markingContext& context, const handedProgram& program, co
   std::string part = program.part;
   if (context.policy == programPolicy::refused) {
     marked.trouble = programTrouble(context);
-    marked.runs.push_back({own.name, false, runEnd::notRun, marked.trouble});
+    marked.runs.push_back({own.name, false, runEnd::notRun, marked.trouble, {}});
     student.troubles.push_back(program.main->path + ": " + marked.trouble);
     if (partMark* kept = partOf(student, part.empty() ? std::string_view() : part)) {
       marked.part = kept->part;
@@ -116,7 +119,7 @@ void markProgram(const markingContext& context, const handedProgram& program, co
   marked.compileMessages = built.messages;
   if (!built.built) {
     marked.firstWrong = built.trouble;
-    marked.runs.push_back({own.name, false, built.compileEnd, built.trouble});
+    marked.runs.push_back({own.name, false, built.compileEnd, built.trouble, {}});
     if (part.empty()) {
       student.troubles.push_back(program.main->path + ": " + built.trouble +
                                  ", and its name gives no part");

@@ -33,6 +33,7 @@ partMark markTrace(const markingContext& context, const traceCheck::traceProgram
                                       strictness::asWritten, trace5Slots(context));
   part.right = judged.right;
   part.firstWrong = judged.firstWrong;
+  part.firstWrongRule = judged.firstWrongRule;
   part.points = judged.right ? part.maxPoints : 0;
   if (!judged.right) {
     part.explained = judged.explained;
@@ -101,6 +102,7 @@ void markTables(const std::vector<const handedFile*>& tables, const ownVariant& 
       marked.explained = judged.explained;
       marked.stepPage = judged.stepPage;
       marked.firstWrong = std::string(baseName(file->path)) + ": " + judged.firstWrong;
+      marked.firstWrongRule = judged.firstWrongRule;
       if (!namedTableSettings(baseName(file->path)))
         findTableCopy(context, file->bytes, own.name, marked);
     }

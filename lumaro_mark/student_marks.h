@@ -26,7 +26,8 @@ struct programRun {
   std::string variant;  // "012" for the student's own, "hidden 1" ... for the others
   bool right = false;   // the checker's verdict on what it printed
   runEnd end = runEnd::finished;
-  std::string firstWrong;  // the checker's first fault, as it words it; empty when right
+  std::string firstWrong;      // the checker's first fault, as it words it; empty when right
+  std::string firstWrongRule;  // the rule it breaks, without the variant's values, or empty
 };
 
 // One part of the rubric (pt1b, pt1ab, pt1c, trace5, trace6, rtt-table) as it was marked.
@@ -39,6 +40,7 @@ struct partMark {
   double maxPoints = 0;          // the part's share of the worksheet's maximum grade
   bool right = false;            // hand work: the checker's verdict; a program: every run right
   std::string firstWrong;        // the first wrong line or cell with why, in the checker's words
+  std::string firstWrongRule;    // the rule it breaks, without the variant's values, or empty
   std::string explained;         // the checker's explained text of the student's own variant
   std::string stepPage;          // the checker's stand-alone step-through page, for wrong work
   std::string compileMessages;   // the compiler's errors and warnings, as it printed them

@@ -76,19 +76,22 @@ void distributionTable(document& out, const gradeDistribution& distribution) {
 }
 
 void mistakesTable(document& out, const classMarks& marks) {
-  html::textElement(out, "h2", {}, "Commonest first wrong lines");
-  const std::vector<sharedMistake> mistakes = commonestFirstWrongLines(marks, commonestShown);
+  html::textElement(out, "h2", {}, "Commonest mistakes");
+  const std::vector<sharedMistake> mistakes = commonestMistakes(marks, commonestShown);
   if (mistakes.empty()) {
     html::textElement(out, "p", {}, "No work was wrong.");
     return;
   }
-  openTableBox(out, "first wrong lines");
+  openTableBox(out, "mistakes");
   html::open(out, "table", {{"class", "mistakes"}});
-  out.text += "<tr><th class=\"number\">Students</th><th>Part</th><th>First wrong line</th></tr>\n";
+  out.text +=
+      "<tr><th class=\"number\">Students</th><th>Part</th><th>Rule broken</th>"
+      "<th>One student's first wrong line</th></tr>\n";
   for (const sharedMistake& mistake : mistakes) {
     out.text += "<tr>";
     html::inlineElement(out, "td", {{"class", "number"}}, std::to_string(mistake.students));
     html::inlineElement(out, "td", {}, mistake.part);
+    html::inlineElement(out, "td", {{"class", "long cell-text"}}, mistake.rule);
     html::inlineElement(out, "td", {{"class", "long cell-text"}}, mistake.line);
     out.text += "</tr>\n";
   }

@@ -100,6 +100,7 @@ verdict checkTraceOf(const traceCheck::traceProgram& program, std::string_view t
   if (result.fault) {
     judged.firstWrong = "line " + std::to_string(result.fault->line) + ": " +
                         traceCheck::faultMessage(*result.fault);
+    judged.firstWrongRule = result.fault->hint;
     judged.linesObeyed = result.fault->line - 1;
     return judged;
   }
@@ -175,6 +176,7 @@ verdict checkTableOf(std::string_view table, const tableCheck::settings& setting
     return judged;
   }
   judged.firstWrong = "line " + std::to_string(faults.front().line) + ": " + faults.front().message;
+  judged.firstWrongRule = tableCheck::hintOf(faults.front());
   return judged;
 }
 

@@ -27,9 +27,12 @@ enum class strictness { asWritten, exact };
 
 struct verdict {
   bool right = false;
-  std::string explained;    // the lines with the checker's notes, as the explainers print them
-  std::string stepPage;     // a table's step-through page, when asked for
-  std::string firstWrong;   // "line N: ..." in the checker's words; empty when right
+  std::string explained;   // the lines with the checker's notes, as the explainers print them
+  std::string stepPage;    // a table's step-through page, when asked for
+  std::string firstWrong;  // "line N: ..." in the checker's words; empty when right
+  // The rule that the first wrong line breaks, in words that hold (nearly) no value of the
+  // variant: what the mistakes of a class are counted by. Empty where firstWrong is that.
+  std::string firstWrongRule;
   int64_t linesObeyed = 0;  // the lines that follow the rules before the first wrong one
   int64_t lastSlotClosed = -1;
 };

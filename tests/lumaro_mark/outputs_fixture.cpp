@@ -48,9 +48,9 @@ studentMark rightStudent() {
   partMark program = handWork("pt1c", 2, true);
   program.source = "solver.c";
   program.program = true;
-  program.runs = {{"001", true, runEnd::finished, ""},
-                  {"hidden 1", true, runEnd::finished, ""},
-                  {"hidden 2", true, runEnd::finished, ""}};
+  program.runs = {{"001", true, runEnd::finished, "", {}},
+                  {"hidden 1", true, runEnd::finished, "", {}},
+                  {"hidden 2", true, runEnd::finished, "", {}}};
   ana.parts.push_back(program);
   ana.grade = 4;
   return ana;
@@ -61,6 +61,9 @@ studentMark wrongStudent() {
   partMark trace = handWork("pt1b", 2, false);
   trace.firstWrong =
       "line 4: Station 2: backing off to slot 3  collisions: 1\nwrong: slot 2\nwhy: 53 mod 2 = 1";
+  trace.firstWrongRule =
+      "the slot a station backs off to is the slot of its collision, plus 1, "
+      "plus the next number mod 2 to the power of its collision count";
   trace.explained = "Checking time slot: 1\n\tStation 2: backing off to slot 3  collisions: 1\n";
   trace.stepPage = stepPage;
   bob.parts.push_back(trace);
@@ -68,9 +71,9 @@ studentMark wrongStudent() {
   program.source = "solver.cpp";
   program.program = true;
   program.points = 2.0 / 3.0 * 2;
-  program.runs = {{"002", true, runEnd::finished, ""},
-                  {"hidden 1", false, runEnd::finished, "line 9: slot 12, due slot 11"},
-                  {"hidden 2", true, runEnd::finished, ""}};
+  program.runs = {{"002", true, runEnd::finished, "", {}},
+                  {"hidden 1", false, runEnd::finished, "line 9: slot 12, due slot 11", {}},
+                  {"hidden 2", true, runEnd::finished, "", {}}};
   program.compileMessages = "solver.cpp:3:5: warning: unused variable 'x' [-Wunused-variable]\n";
   bob.parts.push_back(program);
   bob.grade = program.points;
@@ -119,8 +122,8 @@ studentMark hostileStudent() {
   partMark program = handWork("pt1c", 2, false);
   program.source = std::string("bad\xff\xfe") + scriptText + ".c";
   program.program = true;
-  program.runs = {{"005", false, runEnd::cpuLimit, "line 1: \x1b[31mred\r\x01 \xc3( \xff"},
-                  {"hidden 1", false, runEnd::outputLimit, ""}};
+  program.runs = {{"005", false, runEnd::cpuLimit, "line 1: \x1b[31mred\r\x01 \xc3( \xff", {}},
+                  {"hidden 1", false, runEnd::outputLimit, "", {}}};
   program.compileMessages = std::string("bad.c:1:1: error: ") + scriptText + " \x07\n";
   finn.parts.push_back(program);
   finn.troubles.push_back(std::string("archive.zip: ") + scriptText + ": skipped, a link");

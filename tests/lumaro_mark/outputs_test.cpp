@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "class_statistics.h"
 #include "feedback_comment.h"
 #include "feedback_page.h"
 #include "grade_shares.h"
@@ -283,6 +284,54 @@ TEST(Copies, TheStudentIsNotToldWhoseWorkItMatches) {
   EXPECT_NE(summary.find("pt1b-solver: right for variant 002, which is Bob Ray's; "
                          "pt1c-solver: right for the example file, not the variant"),
             std::string::npos);
+}
+
+// Every student has a variant of their own, so the same mistake gives other numbers in each
+// first wrong line: mistakes are counted by the rule broken, its numbers left out, once per
+// student and part.
+TEST(ClassStatistics, MistakesAreCountedByTheRuleBrokenWhateverTheVariantsNumbers) {
+  struct wrongPart {
+    const char* part;
+    const char* firstWrong;
+    const char* rule;
+  };
+  const wrongPart parts[] = {
+      {"pt1b", "line 13: expected \"...slot 3 collisions: 2\", found \"...slot 3 collisions: 3\"",
+       "the collision count after a collision is one more than before"},
+      {"pt1b", "line 13: expected \"...slot 5  collisions: 2\", found \"...slot 5  collisions: 3\"",
+       "the collision count after a collision is one more than before"},
+      {"pt1b", "line 20: expected \"...slot 7\", found \"...slot 6\"",
+       "the slot a station backs off to is the slot of its collision, plus 1, ..."},
+      {"rtt-table", "line 5: EstimatedRTT: expected 3.0098, found 3.3098: ...",
+       "EstimatedRTT: 3.3098 is wrong: EstimatedRTT(above) + 0.125 x Difference"},
+      {"rtt-table", "line 7: EstimatedRTT: expected 2.1, found -2.5: ...",
+       "EstimatedRTT: -2.5 is wrong: EstimatedRTT(above) + 0.25 x Difference"},
+      {"pt1c", "the trace stops after line 57, before the end of the run", ""},
+      {"pt1c", "the trace stops after line 12, before the end of the run", ""},
+  };
+  classMarks marks;
+  for (const wrongPart& each : parts) {
+    studentMark student;
+    lumaroMark::partMark part;
+    part.part = each.part;
+    part.handedIn = true;
+    part.firstWrong = each.firstWrong;
+    part.firstWrongRule = each.rule;
+    student.parts = {part, part};  // the same part twice counts once
+    marks.students.push_back(student);
+  }
+  const std::vector<lumaroMark::sharedMistake> mistakes = lumaroMark::commonestMistakes(marks, 10);
+  ASSERT_EQ(mistakes.size(), 4U);
+  EXPECT_EQ(mistakes[0].part, "pt1b-solver");
+  EXPECT_EQ(mistakes[0].rule, "the collision count after a collision is one more than before");
+  EXPECT_EQ(mistakes[0].line, parts[0].firstWrong);
+  EXPECT_EQ(mistakes[0].students, 2U);
+  EXPECT_EQ(mistakes[1].part, "rtt-table");
+  EXPECT_EQ(mistakes[1].students, 2U);
+  EXPECT_EQ(mistakes[2].rule, parts[5].firstWrong);
+  EXPECT_EQ(mistakes[2].line, "");
+  EXPECT_EQ(mistakes[2].students, 2U);
+  EXPECT_EQ(mistakes[3].students, 1U);
 }
 
 TEST(Golden, SmallOutputsByteForByte) {
