@@ -91,7 +91,7 @@ void mistakesTable(document& out, const classMarks& marks) {
     out.text += "<tr>";
     html::inlineElement(out, "td", {{"class", "number"}}, std::to_string(mistake.students));
     html::inlineElement(out, "td", {}, mistake.part);
-    html::inlineElement(out, "td", {{"class", "long cell-text"}}, mistake.rule);
+    html::inlineElement(out, "td", {{"class", "long"}}, mistake.rule);
     html::inlineElement(out, "td", {{"class", "long cell-text"}}, mistake.line);
     out.text += "</tr>\n";
   }
