@@ -3,7 +3,7 @@
 // show the step the walk expects, with its lines, its mark and its words; the mark must be
 // inside the picture's visible box, the step's first line on the screen or the button that
 // takes the reader there on it, the controls at most a tenth of the screen's height, and the
-// page itself not scrolled. The walk returns what the
+// page itself not scrolled, down or sideways. The walk returns what the
 // page showed at each step, for the two browsers to be compared.
 'use strict';
 const assert = require('node:assert/strict');
@@ -68,6 +68,7 @@ function readState() {
       jumpShown: !jump.hidden && jumpRect.height > 0 && jumpRect.bottom <= window.innerHeight &&
         jump.textContent.startsWith('Lines'),
       scrolled: window.scrollY,
+      sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
       barShare: bar.height / window.innerHeight,
     },
   };
@@ -163,6 +164,8 @@ function expectStep(state, index, expected, label) {
   assert.ok(layout.lineOnScreen || layout.jumpShown, label + ': the first line (at ' +
     layout.lineTop + ') is on the screen, or the button to it');
   assert.equal(layout.scrolled, 0, label + ': the page is not scrolled');
+  assert.ok(layout.sideways <= 0, label + ': the page is ' + layout.sideways +
+    ' pixels wider than the screen');
   assert.ok(layout.barShare <= 0.1, label + ': the controls take ' +
     Math.round(layout.barShare * 100) + '% of the screen\'s height, at most 10%');
 }
