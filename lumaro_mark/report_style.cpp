@@ -180,6 +180,20 @@ iframe.steps {
     height: 60rem;
     break-inside: avoid;
   }
+  /* The summary's table of students has a column per part: on A4 across, in small type, each
+     cell wrapping, so that no column is cut off at the sheet's edge. */
+  body.summary {
+    page: summary;
+  }
+  table.students {
+    font-size: 7pt;
+  }
+  table.students td.long {
+    min-width: 9em;
+  }
+}
+@page summary {
+  size: A4 landscape;
 }
 )css";
 
